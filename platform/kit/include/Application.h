@@ -1,0 +1,30 @@
+// The application object: its loop runs on the main thread.
+#pragma once
+
+#include <Looper.h>
+
+#include <string>
+
+class BWindow;
+
+class BApplication : public BLooper {
+public:
+    explicit BApplication(const char* signature);
+    ~BApplication() override;
+
+    // Runs the application's loop on the calling thread until the application quits, then ends
+    // every window that is still open and waits for their threads.
+    thread_id Run() override;
+    // Ends the application's loop; Run then returns.
+    void Quit() override;
+
+    const char* Signature() const { return fSignature.c_str(); }
+
+    int32 CountWindows() const;
+    BWindow* WindowAt(int32 index) const;
+
+private:
+    std::string fSignature;
+};
+
+extern BApplication* be_app;

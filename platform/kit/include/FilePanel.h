@@ -1,0 +1,70 @@
+// The standard panel for choosing files to open.
+#pragma once
+
+#include <Entry.h>
+#include <Message.h>
+#include <Messenger.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum file_panel_mode {
+    B_OPEN_PANEL,
+    B_SAVE_PANEL,
+};
+
+// Node flavors: which kinds of entry may be chosen.
+enum : uint32 {
+    B_FILE_NODE = 0x01,
+    B_SYMLINK_NODE = 0x02,
+    B_DIRECTORY_NODE = 0x04,
+    B_ANY_NODE = 0x07,
+};
+
+class BRefFilter;
+
+class BFilePanel {
+public:
+    // With no message of its own the panel replies B_REFS_RECEIVED, the chosen entries under
+    // "refs"; cancelling it sends B_CANCEL. Replies go to target (be_app when none is given).
+    BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
+               const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
+               bool allowMultipleSelection = true, BMessage* message = nullptr,
+               BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+    ~BFilePanel();
+
+    BFilePanel(const BFilePanel&) = delete;
+    BFilePanel& operator=(const BFilePanel&) = delete;
+
+    // Puts the panel on screen (through the kit's backend); it runs on its own, apart from the
+    // window that showed it.
+    void Show();
+    void Hide();
+    bool IsShowing() const;
+
+    file_panel_mode PanelMode() const { return fMode; }
+    uint32 NodeFlavors() const { return fNodeFlavors; }
+    bool AllowsMultipleSelection() const { return fAllowMultiple; }
+    bool IsModal() const { return fModal; }
+    bool HidesWhenDone() const { return fHideWhenDone; }
+    BMessenger Messenger() const { return fTarget; }
+    // The directory the panel starts in; empty for the panel's default.
+    const std::string& StartDirectory() const { return fDirectory; }
+
+    // For the kit's backends, from any thread: the user chose these paths, or gave up.
+    void ReportChoice(const std::vector<std::string>& paths);
+    void ReportCancel();
+
+private:
+    file_panel_mode fMode;
+    BMessenger fTarget;
+    std::string fDirectory;
+    uint32 fNodeFlavors;
+    bool fAllowMultiple;
+    std::unique_ptr<BMessage> fMessage;
+    bool fModal;
+    bool fHideWhenDone;
+    std::atomic<bool> fShowing{false};
+};

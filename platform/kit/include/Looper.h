@@ -1,0 +1,96 @@
+// Loopers: a message queue and the thread that empties it.
+#pragma once
+
+#include <Handler.h>
+#include <Message.h>
+#include <SupportDefs.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class BLooper : public BHandler {
+public:
+    explicit BLooper(const char* name = nullptr);
+    ~BLooper() override;
+
+    // Starts the looper's own thread, which handles the queued messages one at a time, in order.
+    virtual thread_id Run();
+    // Ends the loop and deletes the looper. On the looper's own thread the loop stops once the
+    // current message is handled; from any other thread Quit waits for that to happen.
+    virtual void Quit();
+    // Asked before a B_QUIT_REQUESTED message ends the loop; the base agrees.
+    virtual bool QuitRequested();
+
+    // Queues a copy of the message for the handler (the looper itself when none is given).
+    status_t PostMessage(uint32 command);
+    status_t PostMessage(const BMessage* message, BHandler* handler = nullptr);
+
+    // Hands one message to its handler; B_QUIT_REQUESTED for the looper asks QuitRequested.
+    virtual void DispatchMessage(BMessage* message, BHandler* handler);
+
+    bool Lock();
+    void Unlock();
+    bool IsLocked() const;
+
+    void AddHandler(BHandler* handler);
+    bool RemoveHandler(BHandler* handler);
+    int32 CountHandlers() const;
+
+    // The message being handled, while a handler runs on the looper's thread.
+    BMessage* CurrentMessage() const { return fCurrentMessage; }
+    thread_id Thread() const { return fThreadId.load(); }
+    // Whether the caller is the thread that handles this looper's messages.
+    bool IsLooperThread() const;
+
+    // For the kit's backends, which may drive a loop from an event loop of their own:
+    // handles every message queued now on the calling thread; false once the loop has quit.
+    bool DispatchPending();
+    // Called from the posting thread after every post.
+    void SetWakeHook(std::function<void()> hook);
+
+protected:
+    // Runs the loop on the calling thread until it quits (the application's loop).
+    void RunLoop();
+    // Marks the loop as ended without deleting the looper.
+    void EndLoop();
+    bool LoopEnded() const { return fQuitting.load(); }
+
+    // A call on the looper's thread every interval while the loop runs; 0 turns it off.
+    void SetTickInterval(bigtime_t interval);
+    virtual void Tick() {}
+
+private:
+    struct Envelope {
+        BMessage message;
+        BHandler* handler;
+    };
+
+    void ThreadMain();
+    bool TakeNext(Envelope& next, bool wait);
+    void Deliver(Envelope& envelope);
+
+    mutable std::mutex fQueueMutex;
+    std::condition_variable fQueueChanged;
+    std::deque<Envelope> fQueue;
+    std::function<void()> fWakeHook;
+    std::chrono::microseconds fTickInterval{0};
+    std::chrono::steady_clock::time_point fNextTick;
+
+    std::recursive_mutex fLock;
+    std::atomic<int> fLockCount{0};
+    std::atomic<std::thread::id> fLockOwner{};
+
+    std::vector<BHandler*> fHandlers;
+    BMessage* fCurrentMessage = nullptr;
+    std::thread fThread;
+    std::atomic<thread_id> fThreadId{-1};
+    std::atomic<std::thread::id> fLoopThread{};
+    std::atomic<bool> fQuitting{false};
+};

@@ -1,0 +1,8 @@
+#include "panel.h"
+
+#include "swcwindow.h"
+
+HeadlessPanel::HeadlessPanel() : fWindow(new SwcWindow(kMainWindowFrame)) {}
+
+// The window never ran its thread, so Quit deletes it at once.
+HeadlessPanel::~HeadlessPanel() { fWindow->Quit(); }

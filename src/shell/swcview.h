@@ -1,0 +1,113 @@
+// The panel view: the window's one view, which carries the program's state and does all its work.
+//
+// Its methods are spread over three folders: the panel's construction and command dispatch here in
+// shell/, the identification of an image in identification/, and the copier link in copierlink/.
+#pragma once
+
+#include <Box.h>
+#include <Button.h>
+#include <Entry.h>
+#include <FilePanel.h>
+#include <Path.h>
+#include <StringView.h>
+#include <View.h>
+
+#include <cstdint>
+
+// Application signature.
+extern const char* APP_SIG;
+
+// Whether the file panel was last shown for Transfer (true) or Information (false).
+extern bool is_transfer;
+
+// Results of the last identification: the HiROM flag (-1 before the first one), the copier hint
+// (an index into the format names, 0 for none) and the battery RAM size in Kbit.
+extern int h;
+extern int kk;
+extern int ramsize;
+
+// The version shown after the tool's name in the report's banner.
+extern char velkver[6];
+
+// I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
+extern uint32_t lpt;
+
+// Message codes of the four buttons, the four-character constants 'ROM', 'INF', 'UNL' and 'RUN'.
+enum : uint32 {
+    kTransferCommand = 0x524F4D,
+    kInformationCommand = 0x494E46,
+    kUnlockCommand = 0x554E4C,
+    kRunCartCommand = 0x52554E,
+};
+
+class SwcView : public BView {
+public:
+    explicit SwcView(BRect frame);
+    ~SwcView() override;
+
+    void MessageReceived(BMessage* message) override;
+    void AttachedToWindow() override;
+    void Pulse() override;
+
+    // Panel commands (shell/).
+    void DisplayInfo();
+
+    // Identification and report of the image at path (identification/).
+    void getcinfo(const char* path);
+
+    // Copier link (copierlink/): the actions the user starts...
+    void StartTransfer();
+    int SfcLoad(const char* path);
+    void Unlock();
+    void RunCart();
+    void count();
+    // ...the command frames...
+    void requesthdr(unsigned char command, unsigned int address, unsigned int length);
+    void download(unsigned char* data, unsigned int address, unsigned int length);
+    void WB(int address, char value);
+    void MBK(int bank);
+    void SUB(char code, char argument1, char argument2, char argument3);
+    // ...and port access with the copier's handshake.
+    unsigned char outputb(unsigned long port, unsigned char value);
+    unsigned char inputb(unsigned long port);
+    void tx(unsigned char value);
+
+    BPath imagepath;
+    entry_ref imageref;
+    int portfd = -1;
+    int imagefd = -1;
+    uint32_t fileblock = 0;
+    uint32_t bank = 0;
+    int format = 0;
+    int32_t blocksleft = 0;
+    unsigned char header[512] = {};
+    unsigned char block[8192] = {};
+    unsigned char wbvalue = 0;
+    BBox* infobox = nullptr;
+    BFilePanel* filepanel = nullptr;
+    BButton* button1 = nullptr;
+    BButton* button2 = nullptr;
+    BButton* button3 = nullptr;
+    BButton* button4 = nullptr;
+    BStringView* sview1 = nullptr;
+    BStringView* sview2 = nullptr;
+    BStringView* sview3 = nullptr;
+    BStringView* sview4 = nullptr;
+    BStringView* sview5 = nullptr;
+    BStringView* sview6 = nullptr;
+    BStringView* sview7 = nullptr;
+    BStringView* sview8 = nullptr;
+    BStringView* sview9 = nullptr;
+    BStringView* sview10 = nullptr;
+    BStringView* sview11 = nullptr;
+    BStringView* sview12 = nullptr;
+    BStringView* sview13 = nullptr;
+    BStringView* sview14 = nullptr;
+    BStringView* sview15 = nullptr;
+    BStringView* sview16 = nullptr;
+    BStringView* sview17 = nullptr;
+    BStringView* sview18 = nullptr;
+    BStringView* sview19 = nullptr;
+    BStringView* sview20 = nullptr;
+    BStringView* sview21 = nullptr;
+};
