@@ -110,4 +110,26 @@ public:
     BStringView* sview19 = nullptr;
     BStringView* sview20 = nullptr;
     BStringView* sview21 = nullptr;
+
+    // Copier link (copierlink/): how the running copier action stands. The copier answers only
+    // with its ready line, so when tx gives up waiting it closes the port device, and everything
+    // after that must know not to touch the descriptor again; the caller (the window, dravlet-cli)
+    // learns from linkresult how the action ended.
+    enum LinkResult : int {
+        kLinkDone,            // everything was sent
+        kLinkPortNotOpened,   // the port device could not be opened: nothing was sent
+        kLinkCopierNotReady,  // tx closed the port device at its poll bound: the rest was not sent
+        kLinkPartRefused,     // a part file's copier header names a file type the copier refuses
+        kLinkPartMissing,     // a part file of the image could not be opened
+    };
+    int linkresult = kLinkDone;
+    bool portclosed = false;  // tx closed the port device; no request goes to portfd any more
+    // Opens the port device into portfd for one action; false (and the user told) if it fails.
+    bool openport();
+    // Ends the action: closes the device unless tx already has, and says so if it has.
+    void closeport();
+    // The bare strobe toggle: control bit 0 inverted, nothing else touched.
+    void strobe();
+    // Records how the action failed and tells the user on standard output and in an alert.
+    void linkfault(LinkResult result, const char* text);
 };

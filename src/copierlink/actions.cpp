@@ -1,0 +1,71 @@
+// The stand-alone copier actions and what every copier action does at its start and its end.
+#include <Alert.h>
+#include <portdriver.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+
+#include "swcview.h"
+
+namespace {
+
+constexpr unsigned char kUnlockCode = 0;
+constexpr unsigned char kRunCartCode = 2;
+constexpr int kRunCartBank = 2;
+constexpr unsigned char kSubCommand = 6;
+
+}  // namespace
+
+bool SwcView::openport() {
+    linkresult = kLinkDone;
+    portclosed = false;
+    portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
+    if (portfd >= 0) {
+        return true;
+    }
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "Cannot open the parallel port: %s\nNothing was sent to the copier. Check the "
+                  "port (DRAVLET_PORT names it) and try again.",
+                  portdriver::LastError());
+    linkfault(kLinkPortNotOpened, text);
+    return false;
+}
+
+void SwcView::closeport() {
+    if (!portclosed) {
+        portdriver::close(portfd);
+        return;
+    }
+    linkfault(kLinkCopierNotReady,
+              "The copier did not become ready: the parallel port showed no ready signal in 8193 "
+              "readings, so the port was closed and the rest was not sent.\nCheck that the copier "
+              "is switched on, connected to the port and waiting, then try again.");
+}
+
+void SwcView::linkfault(LinkResult result, const char* text) {
+    linkresult = result;
+    std::printf("\n%s\n", text);
+    std::fflush(stdout);
+    (new BAlert("Dravlet", text, "OK"))->Go();
+}
+
+// The copier's sub-command 0, spelled as the frame it is; no strobe toggle follows.
+void SwcView::Unlock() {
+    if (!openport()) {
+        return;
+    }
+    requesthdr(kSubCommand, kUnlockCode, 0);
+    closeport();
+}
+
+void SwcView::RunCart() {
+    if (!openport()) {
+        return;
+    }
+    MBK(kRunCartBank);
+    SUB(kRunCartCode, 0, 0, 0);
+    strobe();
+    closeport();
+}

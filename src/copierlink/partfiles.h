@@ -1,0 +1,16 @@
+// Part files: an image too large for one file is split over several, each with its own copier
+// header, and each names the next by a rule the copiers' own tools follow.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The path of the part file after the one at path, in the same folder: an extension of a single
+// digit 1 to 8 goes up by one (GAME.1, GAME.2); otherwise the last character of the name before
+// the extension goes up by one (GAMEA.SWC, GAMEB.SWC). Empty when no such name can be made (no
+// name before the extension, or a character that would become a path separator).
+std::string NextPartPath(const std::string& path);
+
+// Reads size bytes of fd into buffer, as many as the file still holds; the rest of the buffer is
+// zero, so a short part file never repeats the bytes of the block before.
+void ReadFilled(int fd, unsigned char* buffer, size_t size);

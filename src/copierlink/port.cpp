@@ -1,0 +1,56 @@
+// Port access and the copier's byte handshake: every byte for the copier goes out through tx.
+#include <portdriver.h>
+
+#include "swcview.h"
+
+uint32_t lpt = 0x378;
+
+namespace {
+
+constexpr unsigned char kReadyBit = 0x80;   // status register, the port's inverted Busy line
+constexpr unsigned char kStrobeBit = 0x01;  // control register
+// Further status readings after the first before tx gives the copier up. They come back to back:
+// the bound counts readings, not time.
+constexpr int kFurtherReadings = 8192;
+
+}  // namespace
+
+unsigned char SwcView::outputb(unsigned long port, unsigned char value) {
+    portdriver::Record record{static_cast<uint32_t>(port), value, {}};
+    portdriver::ioctl(portfd, portdriver::kWriteRegister, &record, 0);
+    return record.data;
+}
+
+// A request that fails leaves the data byte 0, which reads as "not ready" on the status register.
+unsigned char SwcView::inputb(unsigned long port) {
+    portdriver::Record record{static_cast<uint32_t>(port), 0, {}};
+    portdriver::ioctl(portfd, portdriver::kReadRegister, &record, 0);
+    return record.data;
+}
+
+void SwcView::tx(unsigned char value) {
+    if (portclosed) {
+        return;
+    }
+    unsigned char status = inputb(lpt + 1);
+    for (int reading = 0; (status & kReadyBit) == 0 && reading < kFurtherReadings; ++reading) {
+        status = inputb(lpt + 1);
+    }
+    if ((status & kReadyBit) == 0) {
+        // The copier is gone or switched off. The descriptor is closed here, once; from now on
+        // tx and strobe send nothing, and the action reports it when it ends.
+        portdriver::close(portfd);
+        portclosed = true;
+        return;
+    }
+    outputb(lpt, value);
+    strobe();
+}
+
+// One change of the strobe line marks a byte: the line is flipped, not pulsed.
+void SwcView::strobe() {
+    if (portclosed) {
+        return;
+    }
+    outputb(lpt + 2, inputb(lpt + 2) ^ kStrobeBit);
+}

@@ -1,0 +1,148 @@
+// The Transfer action: identify the image, upload it part file by part file in 8 KB blocks, one
+// copier bank each, and send the closing commands that start it.
+#include <Entry.h>
+#include <OS.h>
+#include <Window.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "partfiles.h"
+#include "swcview.h"
+
+namespace {
+
+constexpr unsigned int kHeaderAddress = 0x0400;
+constexpr unsigned int kBlockAddress = 0x8000;
+constexpr int kStartAddress = 0xC008;      // written first, with 0
+constexpr int kBankGroupAddress = 0xC010;  // which 512-bank group the next block goes to
+constexpr uint32_t kBanksPerGroup = 512;
+constexpr char kLargeImageGroup = 2;  // written to the group address after more than 512 blocks
+
+// Header fields the upload reads.
+constexpr int kModeByte = 2;
+constexpr unsigned char kMoreParts = 0x40;  // in the mode byte: a further part file follows
+constexpr int kFlagsByte = 3;
+constexpr unsigned char kForcedModeFlag = 0x80;  // in byte 3: the mode sent becomes kForcedMode
+constexpr unsigned char kForcedMode = 0x30;
+constexpr int kIdByte1 = 8, kIdByte2 = 9, kFileTypeByte = 10;
+constexpr unsigned char kGameImageType = 4;
+
+constexpr char kStatusCode = 5;  // closing sub-command: the number of blocks sent
+constexpr char kModeCode = 1;    // closing sub-command: the mode byte
+
+constexpr useconds_t kStepPause = 60;
+
+uint32_t BlockCount(const unsigned char* header) {
+    return header[0] | header[1] << 8;
+}
+
+// A header with the copier's identification bytes names its file type; only game images go up.
+bool IsRefused(const unsigned char* header) {
+    return header[kIdByte1] == 0xAA && header[kIdByte2] == 0xBB &&
+           header[kFileTypeByte] != kGameImageType;
+}
+
+std::string EndedAfter(uint32_t blocks) {
+    return "\nThe transfer was ended after " + std::to_string(blocks) + " blocks.";
+}
+
+}  // namespace
+
+void SwcView::count() {
+    char title[32];
+    std::snprintf(title, sizeof title, "Sending: %3d", static_cast<int>(blocksleft));
+    Window()->SetTitle(title);
+    --blocksleft;
+    std::printf("%3d\n", static_cast<int>(blocksleft));
+    snooze(kStepPause);
+}
+
+int SwcView::SfcLoad(const char* path) {
+    WB(kStartAddress, 0);
+    bank = 0;
+    std::string part = path;
+    std::string previous;  // the part file before, for a message when no name follows from it
+    for (;;) {
+        if (portclosed) {
+            return 1;
+        }
+        imagefd = part.empty() ? -1 : open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        if (imagefd < 0) {
+            if (previous.empty()) {
+                // No header of this image was read: the closing mode byte must not come from
+                // whatever image went before.
+                std::memset(header, 0, sizeof header);
+            }
+            const std::string text =
+                part.empty() ? "The image goes on after the part file " + previous +
+                                   ", but no name for a further part file follows from its name." +
+                                   EndedAfter(bank)
+                             : "Cannot open the part file " + part + ": " + std::strerror(errno) +
+                                   "." + EndedAfter(bank) +
+                                   " Put all part files of the image in one folder and try again.";
+            linkfault(kLinkPartMissing, text.c_str());
+            return 1;
+        }
+        ReadFilled(imagefd, header, sizeof header);
+        if (IsRefused(header)) {
+            close(imagefd);
+            const std::string text =
+                "The part file " + part + " was not sent: its copier header gives the file type " +
+                std::to_string(header[kFileTypeByte]) +
+                ", and only type 4, a game image, can be uploaded." + EndedAfter(bank);
+            linkfault(kLinkPartRefused, text.c_str());
+            return 1;
+        }
+        blocksleft = static_cast<int32_t>(BlockCount(header));
+        MBK(0);
+        download(header, kHeaderAddress, sizeof header);
+        for (fileblock = 0; fileblock < BlockCount(header) && !portclosed; ++fileblock) {
+            count();
+            ReadFilled(imagefd, block, sizeof block);
+            WB(kBankGroupAddress, static_cast<char>(bank / kBanksPerGroup));
+            MBK(static_cast<int>(bank));
+            ++bank;
+            download(block, kBlockAddress, sizeof block);
+        }
+        close(imagefd);
+        if (portclosed) {
+            return 1;
+        }
+        if ((header[kModeByte] & kMoreParts) == 0) {
+            break;
+        }
+        previous = part;
+        part = NextPartPath(previous);
+    }
+    if ((header[kFlagsByte] & kForcedModeFlag) != 0) {
+        header[kModeByte] = kForcedMode;
+    }
+    if (bank > kBanksPerGroup) {
+        WB(kBankGroupAddress, kLargeImageGroup);
+    }
+    MBK(0);
+    return portclosed ? 1 : 0;
+}
+
+void SwcView::StartTransfer() {
+    BEntry entry(&imageref, true);
+    entry.GetPath(&imagepath);  // leaves imagepath empty when the entry is gone
+    const char* path = imagepath.Path() != nullptr ? imagepath.Path() : "";
+
+    const bool opened = openport();
+    getcinfo(path);
+    if (!opened) {
+        return;
+    }
+    SfcLoad(path);
+    SUB(kStatusCode, static_cast<char>(bank), static_cast<char>(bank >> 8), 0);
+    SUB(kModeCode, static_cast<char>(header[kModeByte]), 0, 0);
+    strobe();
+    closeport();
+}
