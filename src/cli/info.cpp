@@ -1,0 +1,170 @@
+// dravlet-cli info: the window program's Information action for any number of image files, as text
+// or as JSON Lines.
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "identification.h"
+#include "panel.h"
+#include "stdoutcapture.h"
+
+namespace {
+
+// Thrown in place of the identification's ending of the process when an image cannot be opened,
+// so that the remaining files are still identified. Caught around each identification; the only
+// exception this program uses.
+struct ImageNotOpened {};
+
+void ThrowImageNotOpened(int) {
+    throw ImageNotOpened{};
+}
+
+// Replaces the identification's process ending while it lives.
+class FatalExitAsException {
+public:
+    FatalExitAsException() : fSaved(velk_fatal_exit) { velk_fatal_exit = ThrowImageNotOpened; }
+    ~FatalExitAsException() { velk_fatal_exit = fSaved; }
+
+    FatalExitAsException(const FatalExitAsException&) = delete;
+    FatalExitAsException& operator=(const FatalExitAsException&) = delete;
+
+private:
+    void (*fSaved)(int);
+};
+
+// One value label of the panel with the caption beside it.
+struct PanelLine {
+    BStringView* caption;
+    BStringView* value;
+};
+
+std::vector<PanelLine> PanelLines(SwcView& view) {
+    return {
+        {view.sview1, view.sview12}, {view.sview2, view.sview13}, {view.sview3, view.sview14},
+        {view.sview4, view.sview15}, {view.sview5, view.sview16}, {view.sview6, view.sview17},
+        {view.sview7, view.sview18}, {view.sview8, view.sview19}, {view.sview9, view.sview20},
+    };
+}
+
+void WriteStdout(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void PrintText(SwcView& view, const std::string& console, bool identified) {
+    WriteStdout(console);
+    if (!identified) {
+        return;
+    }
+    if (console.empty() || console.back() != '\n') {
+        std::fputc('\n', stdout);
+    }
+    for (const PanelLine& line : PanelLines(view)) {
+        std::printf("%s %s\n", line.caption->Text(), line.value->Text());
+    }
+}
+
+// The label's key is its caption without the colon.
+std::string LabelKey(const char* caption) {
+    std::string key = caption;
+    if (!key.empty() && key.back() == ':') {
+        key.pop_back();
+    }
+    return key;
+}
+
+void PrintJson(SwcView& view, const std::string& path, const std::string& console,
+               bool identified) {
+    nlohmann::json report = {{"path", path}, {"console", console}};
+    if (identified) {
+        nlohmann::json labels = nlohmann::json::object();
+        for (const PanelLine& line : PanelLines(view)) {
+            labels[LabelKey(line.caption->Text())] = line.value->Text();
+        }
+        const Cartridge& cartridge = LastIdentification();
+        report["labels"] = std::move(labels);
+        report["format"] = view.format;
+        report["h"] = h;
+        report["kk"] = kk;
+        report["hdrbase"] = cartridge.hdrbase;
+        report["mbit"] = cartridge.mbit;
+        report["ramsize"] = ramsize;
+        report["country"] = cartridge.country;
+        report["maker"] = cartridge.maker;
+        report["version"] = cartridge.version;
+        report["filembit"] = cartridge.filembit;
+    }
+    // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
+    WriteStdout(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    std::fputc('\n', stdout);
+}
+
+int Identify(const std::vector<std::string>& files, bool json) {
+    HeadlessPanel panel;
+    SwcView& view = panel.View();
+    FatalExitAsException fatalExit;
+    int status = kExitDone;
+
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& path = files[i];
+        StdoutCapture capture;
+        bool identified = true;
+        try {
+            view.getcinfo(path.c_str());
+        } catch (const ImageNotOpened&) {
+            identified = false;
+        }
+        const std::string console = capture.Finish();
+
+        if (!identified) {
+            status = kExitImageNotOpened;
+            std::fprintf(stderr,
+                         "dravlet-cli info: \"%s\" could not be opened as an image; give a "
+                         "readable regular file\n",
+                         path.c_str());
+        }
+        if (json) {
+            PrintJson(view, path, console, identified);
+        } else {
+            if (i > 0) {
+                std::fputc('\n', stdout);
+            }
+            PrintText(view, console, identified);
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace
+
+void AddInfoCommand(CLI::App& app, int& status) {
+    CLI::App* info = app.add_subcommand(
+        "info",
+        "Identify Super NES cartridge images, as the window's Information button does, and print "
+        "each report.");
+    info->footer(
+        "For each FILE, in order, the text form prints the identification's console report "
+        "(banner, region line, copier line, multi-file markers) exactly as the window program "
+        "prints it, ends it with a newline if it lacks one, then the nine panel lines "
+        "\"<caption> <value>\" from Format: to Intro/Trainer:; a blank line separates files.\n"
+        "--json prints one JSON object per line instead, with the keys \"path\", \"console\" "
+        "(the console report), \"labels\" (the nine values by caption: \"Format\", \"Title\", "
+        "\"Size\", \"Version\", \"Country\", \"Maker\", \"Battery Ram\", \"High-Rom\", "
+        "\"Intro/Trainer\") and the decoded integers \"format\", \"h\", \"kk\", \"hdrbase\", "
+        "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\" and the number \"filembit\".\n"
+        "A FILE that cannot be opened, or is not a regular file (a directory, a FIFO), gets the "
+        "\"Velk Error\" message on standard output (in --json, an object with \"path\" and "
+        "\"console\" only) and a note on standard error; the other files are still identified "
+        "and the exit status is 1. An image of less than .25 Mbit is still identified; its "
+        "notice goes to standard error.\n"
+        "Exit status: 0 all identified; 1 a file could not be opened; 2 usage.");
+
+    auto files = std::make_shared<std::vector<std::string>>();
+    auto json = std::make_shared<bool>(false);
+    info->add_flag("--json", *json, "Print JSON Lines, one object per file");
+    info->add_option("FILE", *files, "Image files to identify")->required();
+    info->callback([files, json, &status] { status = Identify(*files, *json); });
+}

@@ -1,0 +1,116 @@
+#include "cartridgereport.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "nametables.h"
+#include "swcview.h"
+
+namespace {
+
+constexpr const char* kCreditLine1 = "Super NES cartridge identification";
+constexpr const char* kCreditLine2 = "Part of Dravlet, free software";
+
+constexpr double kBytesPerMbit = 131072;
+constexpr int kHintProFighter = 4;
+constexpr int kHintMagicomIc2 = 6;
+constexpr int kHeaderlessHiRom = 3;
+constexpr int kGameDoctorLoRom = 7;
+
+constexpr int kCountryUsa = 1;
+constexpr int kCountryFinland = 4;
+constexpr int kLastPalCountry = 13;
+
+// The maker's name, with the few codes whose name depends on the country.
+const char* MakerText(int country, int maker) {
+    if (country == kCountryFinland && maker == 0x51) {
+        return makernames[0];
+    }
+    if (maker == 0x92 && country == kCountryUsa) {
+        return "McO'RIVER";
+    }
+    if (maker == 0xCE && country == kCountryUsa) {
+        return "FCI";
+    }
+    // A maker code decoded from two characters can be anything, negative values included.
+    if (static_cast<unsigned>(maker) > 255) {
+        return makernames[2];
+    }
+    return makernames[maker];
+}
+
+void PrintRegionLine(int country) {
+    if (country <= kCountryUsa) {
+        std::printf(" (NTSC)\n");
+    } else if (country <= kLastPalCountry) {
+        std::printf(" (PAL)\n");
+    }
+}
+
+void PrintCopierLine(const Cartridge& cartridge) {
+    if (cartridge.kk == kHintProFighter && cartridge.h == 0) {
+        std::printf("%s", cartridge.ramsize == 0 ? " (FIG SRAM OFF)" : " (FIG SRAM SET)");
+    } else if (cartridge.kk > 0) {
+        std::printf("%s", formatnames[cartridge.kk]);
+    }
+}
+
+// An image split over several files: by its layout or copier, and, independently, when a file of
+// at most 8 Mbit (and 512 bytes) holds more than 1 Mbit less than its header declares. Both can
+// hold, and then the marker shows twice.
+void PrintMultiFileMarkers(const Cartridge& cartridge) {
+    if (cartridge.format == kHeaderlessHiRom || cartridge.format == kGameDoctorLoRom ||
+        cartridge.kk == kHintMagicomIc2) {
+        std::printf(" [Multi File]");
+    }
+    const double dataBytes = static_cast<double>(cartridge.filembit) * kBytesPerMbit;
+    const double declaredBytes = static_cast<double>(std::int64_t{cartridge.mbit} * 131072);
+    const bool plainLayout = cartridge.format == 0 || cartridge.format == 1 ||
+                             cartridge.format == 2 || cartridge.format == 4;
+    if (plainLayout && dataBytes < 1049089 && declaredBytes - dataBytes > kBytesPerMbit) {
+        std::printf(" [Multi File]");
+    }
+}
+
+// Bytes beyond the last whole Mbit, or else beyond the size the header declares, are an intro or
+// a trainer appended to the ROM data.
+void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size) {
+    const double filembit = cartridge.filembit;
+    const double wholeMbit = std::trunc(filembit);
+    const double mbit = cartridge.mbit;
+    if (filembit > wholeMbit) {
+        std::snprintf(text, size, "Yes %4.0f bytes", (filembit - wholeMbit) * kBytesPerMbit);
+    } else if (filembit > mbit && cartridge.mbit != 0) {
+        std::snprintf(text, size, "Yes %4.0f bytes", (filembit - mbit) * kBytesPerMbit);
+    } else {
+        std::snprintf(text, size, "No");
+    }
+}
+
+}  // namespace
+
+void ReportCartridge(SwcView& view, const Cartridge& cartridge) {
+    char text[64];
+
+    std::printf("Velk %.*s", static_cast<int>(sizeof velkver), velkver);
+    std::printf("%s\n", kCreditLine1);
+    std::printf("%s\n", kCreditLine2);
+
+    view.sview13->SetText(TitleForDisplay(cartridge.title).c_str());
+    std::snprintf(text, sizeof text, "%i Mbit", cartridge.mbit);
+    view.sview14->SetText(text);
+    std::snprintf(text, sizeof text, "%d Kbit", cartridge.ramsize);
+    view.sview18->SetText(text);
+    view.sview17->SetText(MakerText(cartridge.country, cartridge.maker));
+    view.sview16->SetText(countrynames[cartridge.country]);
+    PrintRegionLine(cartridge.country);
+    std::snprintf(text, sizeof text, "1.%d", cartridge.version);
+    view.sview15->SetText(text);
+    view.sview12->SetText(formatnames[cartridge.format]);
+    PrintCopierLine(cartridge);
+    PrintMultiFileMarkers(cartridge);
+    view.sview19->SetText(cartridge.h == 1 ? "Yes" : "No");
+    FormatIntroTrainer(cartridge, text, sizeof text);
+    view.sview20->SetText(text);
+}

@@ -1,0 +1,232 @@
+#include "headerdecoding.h"
+
+#include <cstdint>
+
+#include "imagefile.h"
+
+namespace {
+
+// 1 Mbit, the unit of ROM sizes.
+constexpr std::int64_t kBytesPerMbit = 131072;
+constexpr int kCopierHeaderLength = 512;
+// Copier headers are 512 bytes and ROM data comes in whole Kbytes, so a headerless image is a
+// multiple of 1024 bytes long.
+constexpr off_t kHeaderlessLengthMask = 1023;
+
+// The internal header lies at hdrbase + 33216: ROM offset 0x7FC0 for LoROM, 0xFFC0 for HiROM.
+constexpr off_t kInternalHeaderOffset = 33216;
+// Relative to the internal header.
+constexpr off_t kMakerCodeField = -16;
+constexpr off_t kSizeExponentField = 0x17;
+constexpr off_t kRamExponentField = 0x18;
+constexpr off_t kCountryField = 0x19;
+constexpr off_t kMakerField = 0x1A;
+constexpr off_t kVersionField = 0x1B;
+
+// Where a HiROM image keeps its checksum complement and checksum.
+constexpr off_t kHeaderlessChecksumPair = 65500;
+constexpr off_t kHeaderedChecksumPair = 66012;
+
+// Bytes of the copier header that tell which copier wrote the file.
+constexpr off_t kModeByte = 2;
+constexpr off_t kHintByte4 = 4;
+constexpr off_t kHintByte5 = 5;
+constexpr off_t kGameDoctorByte = 15;
+// The map byte of the internal header, read at the LoROM positions.
+constexpr off_t kHeaderlessMapByte = 32725;
+constexpr off_t kHeaderedMapByte = 33237;
+
+// Copier hints: indexes into formatnames.
+constexpr int kHintSuperWildCard = 2;
+constexpr int kHintProFighter = 4;
+constexpr int kHintMagicomIc2 = 6;
+constexpr int kHintGameDoctor = 7;
+
+constexpr int kHeaderedLoRom = 0;
+constexpr int kHeaderlessLoRom = 1;
+constexpr int kHeaderedHiRom = 2;
+constexpr int kHeaderlessHiRom = 3;
+constexpr int kProFighterHiRom = 4;
+constexpr int kGameDoctorLoRom = 7;
+
+constexpr int kLargestRamExponent = 21;
+constexpr int kLargestSizeExponent = 22;
+constexpr int kLargestVersion = 128;
+constexpr int kMakerByteInvalid = 255;
+// This maker byte says the maker is given as two hexadecimal characters in front of the header.
+constexpr int kMakerByteSeeCode = 0x33;
+
+struct Layout {
+    int format;
+    int h;
+    int hdrbase;
+};
+
+constexpr Layout kLayouts[] = {
+    {kHeaderedLoRom, 0, 0},
+    {kHeaderlessLoRom, 0, -512},
+    {kHeaderedHiRom, 1, 32768},
+    {kHeaderlessHiRom, 1, 32256},
+};
+
+void SetLayout(Cartridge& cartridge, int format) {
+    const Layout& layout = kLayouts[format];
+    cartridge.format = layout.format;
+    cartridge.h = layout.h;
+    cartridge.hdrbase = layout.hdrbase;
+}
+
+bool IsHeadered(int format) {
+    return format == kHeaderedLoRom || format == kHeaderedHiRom || format == kProFighterHiRom;
+}
+
+// A HiROM image holds, at its header's position, a little-endian checksum complement and checksum
+// that add up to exactly 0xFFFF.
+bool ChecksumPairHolds(FILE* image, off_t offset) {
+    unsigned char pair[4];
+    ReadImageBytes(image, offset, pair, sizeof pair);
+    return (pair[0] + 256 * pair[1]) + (pair[2] + 256 * pair[3]) == 0xFFFF;
+}
+
+// The value of one character of the two-character maker code. Upper-case hexadecimal digits give
+// 0..15; anything else gives a value out of that range, taken as a signed byte, which the report
+// then shows as an unknown maker.
+int MakerCodeDigit(int byte) {
+    const int character = static_cast<signed char>(byte);
+    return character <= '9' ? character - '0' : character - ('A' - 10);
+}
+
+enum class Reading { First, Second };
+
+// Reads the internal header of the current layout into the cartridge and returns how many of its
+// fields are implausible. The first reading replaces an implausible version by 0; the second keeps
+// the version as read, as it keeps everything else it finds there.
+int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
+    const off_t header = cartridge.hdrbase + kInternalHeaderOffset;
+    int badcount = 0;
+
+    ReadImageBytes(image, header, cartridge.title, kTitleLength);
+
+    int ramExponent = ImageByteAt(image, header + kRamExponentField);
+    if (ramExponent > kLargestRamExponent) {
+        ++badcount;
+        ramExponent = 0;
+    }
+    cartridge.ramsize = ramExponent > 0 ? (1 << ramExponent) * 8 : 0;
+
+    cartridge.country = ImageByteAt(image, header + kCountryField);
+
+    cartridge.maker = ImageByteAt(image, header + kMakerField);
+    if (cartridge.maker == kMakerByteInvalid) {
+        ++badcount;
+    }
+    if (cartridge.maker == kMakerByteSeeCode) {
+        const int high = ImageByteAt(image, header + kMakerCodeField);
+        const int low = ImageByteAt(image, header + kMakerCodeField + 1);
+        cartridge.maker = 16 * MakerCodeDigit(high) + MakerCodeDigit(low);
+    }
+
+    cartridge.version = ImageByteAt(image, header + kVersionField);
+    if (cartridge.version > kLargestVersion) {
+        ++badcount;
+        if (reading == Reading::First) {
+            cartridge.version = 0;
+        }
+    }
+
+    int sizeExponent = ImageByteAt(image, header + kSizeExponentField);
+    if (sizeExponent > kLargestSizeExponent) {
+        ++badcount;
+        sizeExponent = 0;
+    }
+    cartridge.mbit = static_cast<int>((std::int64_t{1} << sizeExponent) * 1024 / kBytesPerMbit);
+
+    return badcount;
+}
+
+// Only a headered LoROM image carries copier hints; a later hint replaces an earlier one.
+int CopierHint(FILE* image) {
+    int hint = 0;
+    const int byte4 = ImageByteAt(image, kHintByte4);
+    if (byte4 != 0) {
+        hint = kHintProFighter;
+    }
+    if (byte4 == 0xCC) {
+        hint = kHintMagicomIc2;
+    }
+    if (ImageByteAt(image, kHintByte5) != 0) {
+        hint = kHintProFighter;
+    }
+    // 0x40 has only the bit that marks a further part file.
+    const int mode = ImageByteAt(image, kModeByte);
+    if (mode > 0 && mode != 0x40) {
+        hint = kHintSuperWildCard;
+    }
+    return hint;
+}
+
+// With two or more implausible fields the header is taken to lie at the other map's position,
+// with or without the copier header as found.
+void SwitchMap(Cartridge& cartridge) {
+    if (IsHeadered(cartridge.format)) {
+        SetLayout(cartridge, cartridge.h == 1 ? kHeaderedLoRom : kHeaderedHiRom);
+    } else {
+        SetLayout(cartridge, cartridge.h == 1 ? kHeaderlessLoRom : kHeaderlessHiRom);
+    }
+}
+
+// Marks of HiROM and Game Doctor images that the layout test cannot see.
+void ApplyLateChecks(FILE* image, Cartridge& cartridge) {
+    if (cartridge.format == kHeaderlessLoRom && ImageByteAt(image, kHeaderlessMapByte) == 0x92) {
+        cartridge.h = 1;
+        cartridge.format = kHeaderlessHiRom;
+    }
+    if (cartridge.format == kHeaderedLoRom) {
+        if (ImageByteAt(image, kHeaderedMapByte) == 0xFD) {
+            cartridge.kk = kHintMagicomIc2;
+        }
+        if (ImageByteAt(image, kGameDoctorByte) == '3') {
+            cartridge.format = kGameDoctorLoRom;
+            cartridge.kk = kHintGameDoctor;
+        }
+    }
+    // Both hints mark the image as HiROM; its header position stays as found.
+    if (cartridge.kk == kHintMagicomIc2 || cartridge.kk == kHintGameDoctor) {
+        cartridge.h = 1;
+    }
+}
+
+}  // namespace
+
+Cartridge DecodeImage(FILE* image, off_t length) {
+    Cartridge cartridge;
+    int hdrlen;
+    if ((length & kHeaderlessLengthMask) == 0) {
+        hdrlen = 0;
+        SetLayout(cartridge, ChecksumPairHolds(image, kHeaderlessChecksumPair) ? kHeaderlessHiRom
+                                                                               : kHeaderlessLoRom);
+    } else {
+        hdrlen = kCopierHeaderLength;
+        SetLayout(cartridge, ChecksumPairHolds(image, kHeaderedChecksumPair) ? kHeaderedHiRom
+                                                                             : kHeaderedLoRom);
+    }
+
+    if (cartridge.format == kHeaderedHiRom && ImageByteAt(image, kHintByte4) != 0) {
+        cartridge.format = kProFighterHiRom;
+    }
+    if (cartridge.format == kHeaderedLoRom) {
+        cartridge.kk = CopierHint(image);
+    }
+
+    // Exact for any length: long double holds every 64-bit length.
+    cartridge.filembit = static_cast<float>(static_cast<long double>(length - hdrlen) /
+                                            static_cast<long double>(kBytesPerMbit));
+
+    if (ReadInternalHeader(image, cartridge, Reading::First) >= 2) {
+        SwitchMap(cartridge);
+        ReadInternalHeader(image, cartridge, Reading::Second);
+    }
+
+    ApplyLateChecks(image, cartridge);
+    return cartridge;
+}

@@ -1,0 +1,30 @@
+// Deciding how the ROM data lies in an image file and decoding the cartridge's internal header.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+
+#include "titletext.h"
+
+// What one identification found. Layout: format (index into formatnames), h (1 for the HiROM
+// map), kk (copier hint, index into formatnames, 0 for none) and hdrbase (the internal header lies
+// at file offset hdrbase + 33216). The rest comes from the internal header: title, mbit (declared
+// ROM size in Mbit), ramsize (battery RAM in Kbit), country, maker, version; and filembit, the
+// length of the ROM data in the file in Mbit.
+struct Cartridge {
+    int format = 0;
+    int h = 0;
+    int kk = 0;
+    int hdrbase = 0;
+    float filembit = 0;
+    unsigned char title[kTitleLength] = {};
+    int mbit = 0;
+    int ramsize = 0;
+    int country = 0;
+    int maker = 0;
+    int version = 0;
+};
+
+// Identifies the open image of the given length. Reads only; the stream's position is left open.
+Cartridge DecodeImage(FILE* image, off_t length);

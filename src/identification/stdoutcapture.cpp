@@ -1,0 +1,28 @@
+#include "stdoutcapture.h"
+
+#include <cstdlib>
+
+StdoutCapture::StdoutCapture() : fSaved(stdout), fStream(nullptr) {
+    // What was printed before belongs to the real stream, ahead of anything that follows.
+    std::fflush(fSaved);
+    fStream = open_memstream(&fBuffer, &fSize);
+    // Without memory for the capture the text goes to the real stream: shown, if out of place.
+    if (fStream != nullptr) {
+        stdout = fStream;
+    }
+}
+
+StdoutCapture::~StdoutCapture() { Finish(); }
+
+std::string StdoutCapture::Finish() {
+    if (fStream == nullptr) {
+        return {};
+    }
+    stdout = fSaved;
+    std::fclose(fStream);
+    fStream = nullptr;
+    std::string text(fBuffer, fSize);
+    std::free(fBuffer);
+    fBuffer = nullptr;
+    return text;
+}
