@@ -1,0 +1,141 @@
+#include "ioport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#endif
+
+namespace portdriver {
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+int SystemIoperm(unsigned long from, unsigned long count, int on) {
+    return ::ioperm(from, count, on);
+}
+uint8_t SystemIn(uint16_t address) {
+    return ::inb(address);
+}
+void SystemOut(uint16_t address, uint8_t value) {
+    ::outb(value, address);
+}
+#else
+// No in/out instructions on this machine: access is never granted, so in/out are never reached.
+int SystemIoperm(unsigned long, unsigned long, int) {
+    errno = ENOSYS;
+    return -1;
+}
+uint8_t SystemIn(uint16_t) {
+    return 0xFF;
+}
+void SystemOut(uint16_t, uint8_t) {}
+#endif
+
+constexpr IoSystem kSystem{SystemIoperm, SystemIn, SystemOut};
+std::atomic<const IoSystem*> currentSystem{&kSystem};
+
+// ioperm grants access to the calling thread only, and a grant is never taken back. The last
+// grant on each thread is remembered, so that a request from a thread other than the one that
+// opened the port asks for its own grant instead of faulting on the first in/out instruction.
+struct ThreadGrant {
+    const IoSystem* system = nullptr;
+    uint16_t base = 0;
+};
+thread_local ThreadGrant threadGrant;
+
+int RequestGrant(const IoSystem& system, uint16_t base) {
+    if (system.ioperm(base, kRegisterCount, 1) < 0) {
+        return -1;
+    }
+    threadGrant = ThreadGrant{&system, base};
+    return 0;
+}
+
+int GrantAccess(const IoSystem& system, uint16_t base) {
+    if (threadGrant.system == &system && threadGrant.base == base) {
+        return 0;
+    }
+    return RequestGrant(system, base);
+}
+
+std::string PortRange(uint16_t base) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%x-0x%x", base, base + kRegisterCount - 1);
+    return text;
+}
+
+class IoPort final : public Port {
+public:
+    IoPort(int descriptor, uint16_t base, const IoSystem& system)
+        : Port(descriptor), base_(base), system_(system) {}
+
+    int Read(Register reg, uint8_t& value) override {
+        if (GrantAccess(system_, base_) < 0) {
+            return -1;
+        }
+        value = system_.in(static_cast<uint16_t>(base_ + static_cast<unsigned>(reg)));
+        return 0;
+    }
+
+    // A write to the status register goes out as well: the port itself ignores it.
+    int Write(Register reg, uint8_t value) override {
+        if (GrantAccess(system_, base_) < 0) {
+            return -1;
+        }
+        system_.out(static_cast<uint16_t>(base_ + static_cast<unsigned>(reg)), value);
+        return 0;
+    }
+
+    // The grant stays with the thread: another session on it may still use the same registers.
+    int Close(Failure& failure) override {
+        if (::close(descriptor()) < 0) {
+            failure.error = errno;
+            failure.message = "cannot close the descriptor of I/O ports " + PortRange(base_) +
+                              ": " + std::strerror(errno);
+            return -1;
+        }
+        return 0;
+    }
+
+private:
+    uint16_t base_;
+    const IoSystem& system_;
+};
+
+}  // namespace
+
+void UseIoSystem(const IoSystem* system) {
+    currentSystem.store(system != nullptr ? system : &kSystem);
+}
+
+std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure) {
+    const IoSystem& system = *currentSystem.load();
+    // Asked afresh at every open, so that a port that is no longer permitted is reported here.
+    if (RequestGrant(system, base) < 0) {
+        const int error = errno;
+        failure.error = error;
+        failure.message =
+            "cannot get access to I/O ports " + PortRange(base) + ": " + std::strerror(error) +
+            (error == ENOSYS ? "; x86 port I/O is not available on this machine, use ppdev:PATH"
+                             : "; x86 port I/O needs root or the capability CAP_SYS_RAWIO");
+        return nullptr;
+    }
+    // The session's descriptor: a real one, so that the program's open/close pairs stay checkable.
+    const int descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (descriptor < 0) {
+        failure.error = errno;
+        failure.message =
+            std::string("cannot open /dev/null for the I/O port session: ") + std::strerror(errno);
+        return nullptr;
+    }
+    return std::make_unique<IoPort>(descriptor, base, system);
+}
+
+}  // namespace portdriver

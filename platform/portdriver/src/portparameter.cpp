@@ -1,0 +1,108 @@
+#include "portparameter.h"
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+namespace portdriver {
+namespace {
+
+constexpr std::string_view kAcceptedForms =
+    "accepted forms: unset or ppdev:PATH (Linux ppdev, PATH such as /dev/parport0), "
+    "io:0xADDR (x86 port I/O at base ADDR, such as io:0x378), "
+    "sim:DIR[,requests][,busy=K][,dead] (simulated copier writing into directory DIR)";
+
+bool Refuse(std::string_view value, std::string_view reason, Failure& failure) {
+    failure.error = EINVAL;
+    failure.message = std::string(kPortVariable) + "=\"" + std::string(value) +
+                      "\": " + std::string(reason) + "; " + std::string(kAcceptedForms);
+    return false;
+}
+
+// Parses all of text as an unsigned number in the given base; false for anything else.
+template <typename Number>
+bool ParseNumber(std::string_view text, int base, Number& number) {
+    if (text.empty()) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, number, base);
+    return error == std::errc() && stop == end;
+}
+
+bool ParseIo(std::string_view value, std::string_view address, PortParameter& parameter,
+             Failure& failure) {
+    uint32_t base = 0;
+    const bool hex =
+        address.size() > 2 && address[0] == '0' && (address[1] == 'x' || address[1] == 'X');
+    if (!hex || !ParseNumber(address.substr(2), 16, base)) {
+        return Refuse(value, "io: needs a hexadecimal base address such as io:0x378", failure);
+    }
+    if (base > 0xFFFF - (kRegisterCount - 1)) {
+        return Refuse(value, "io: the base address must leave its three registers within 0xffff",
+                      failure);
+    }
+    parameter = IoParameter{static_cast<uint16_t>(base)};
+    return true;
+}
+
+bool ParseSim(std::string_view value, std::string_view rest, PortParameter& parameter,
+              Failure& failure) {
+    SimParameter sim;
+    size_t comma = rest.find(',');
+    sim.directory = std::string(rest.substr(0, comma));
+    if (sim.directory.empty()) {
+        return Refuse(value, "sim: needs a directory", failure);
+    }
+    constexpr std::string_view kBusy = "busy=";
+    while (comma != std::string_view::npos) {
+        rest.remove_prefix(comma + 1);
+        comma = rest.find(',');
+        const std::string_view option = rest.substr(0, comma);
+        if (option == "requests") {
+            sim.recordRequests = true;
+        } else if (option == "dead") {
+            sim.dead = true;
+        } else if (option.starts_with(kBusy)) {
+            if (!ParseNumber(option.substr(kBusy.size()), 10, sim.busyReadings)) {
+                return Refuse(value, "sim: busy=K needs a decimal number of readings", failure);
+            }
+        } else {
+            return Refuse(value, "sim: unknown option \"" + std::string(option) + "\"", failure);
+        }
+    }
+    parameter = std::move(sim);
+    return true;
+}
+
+}  // namespace
+
+bool ParsePortParameter(const char* value, PortParameter& parameter, Failure& failure) {
+    if (value == nullptr || *value == '\0') {
+        parameter = PpdevParameter{kDefaultPpdevPath};
+        return true;
+    }
+    const std::string_view text(value);
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        return Refuse(text, "not a port", failure);
+    }
+    const std::string_view kind = text.substr(0, colon);
+    const std::string_view rest = text.substr(colon + 1);
+    if (kind == "ppdev") {
+        if (rest.empty()) {
+            return Refuse(text, "ppdev: needs a device path", failure);
+        }
+        parameter = PpdevParameter{std::string(rest)};
+        return true;
+    }
+    if (kind == "io") {
+        return ParseIo(text, rest, parameter, failure);
+    }
+    if (kind == "sim") {
+        return ParseSim(text, rest, parameter, failure);
+    }
+    return Refuse(text, "not a port", failure);
+}
+
+}  // namespace portdriver

@@ -1,0 +1,156 @@
+#include "simport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "framedecoder.h"
+#include "simrecord.h"
+
+namespace portdriver {
+namespace {
+
+constexpr uint8_t kReady = 0x80;     // status bit 7: the copier takes the next byte
+constexpr uint8_t kNotReady = 0x00;  // no other status line is simulated
+constexpr uint8_t kControlAtStart = 0x0C;
+constexpr uint8_t kStrobe = 0x01;
+
+// Everything here is memory work: the files are written at close.
+class SimPort final : public Port {
+public:
+    SimPort(int directory, const SimParameter& parameter)
+        : Port(directory),
+          directoryName_(parameter.directory),
+          busyReadings_(parameter.busyReadings),
+          dead_(parameter.dead),
+          busyLeft_(parameter.busyReadings),
+          decoder_(record_.memory) {
+        record_.recordRequests = parameter.recordRequests;
+        record_.wire.reserve(size_t{1} << 16);
+        if (record_.recordRequests) {
+            record_.requests.reserve(size_t{1} << 18);
+        }
+    }
+
+    int Read(Register reg, uint8_t& value) override {
+        switch (reg) {
+            case Register::kData:
+                value = data_;
+                break;
+            case Register::kStatus:
+                value = StatusReading();
+                break;
+            case Register::kControl:
+                value = control_;
+                break;
+        }
+        Record(false, reg, value);
+        return 0;
+    }
+
+    int Write(Register reg, uint8_t value) override {
+        switch (reg) {
+            case Register::kData:
+                data_ = value;
+                break;
+            case Register::kStatus:
+                break;  // read-only, as on the port
+            case Register::kControl: {
+                const bool strobe = ((value ^ control_) & kStrobe) != 0;
+                control_ = value;
+                if (strobe) {
+                    Latch();
+                }
+                break;
+            }
+        }
+        Record(true, reg, value);
+        return 0;
+    }
+
+    int Close(Failure& failure) override {
+        int result = WriteSimFiles(descriptor(), directoryName_, record_, failure);
+        if (result == 0 && record_.truncated) {
+            failure.error = EFBIG;
+            failure.message =
+                "simulated copier: the session was too long to record whole; the "
+                "files in " +
+                directoryName_ + " end early";
+            result = -1;
+        }
+        if (::close(descriptor()) < 0 && result == 0) {
+            failure.error = errno;
+            failure.message =
+                "simulated copier: cannot close " + directoryName_ + ": " + std::strerror(errno);
+            result = -1;
+        }
+        return result;
+    }
+
+private:
+    uint8_t StatusReading() {
+        if (dead_) {
+            return kNotReady;
+        }
+        if (busyLeft_ > 0) {
+            --busyLeft_;
+            return kNotReady;
+        }
+        return kReady;
+    }
+
+    // The copier takes the data lines at every change of the strobe and is busy with the byte.
+    void Latch() {
+        if (record_.wire.size() < SimRecord::kWireLimit) {
+            record_.wire.push_back(data_);
+        } else {
+            record_.truncated = true;
+        }
+        decoder_.Feed(data_);
+        busyLeft_ = busyReadings_;
+    }
+
+    void Record(bool write, Register reg, uint8_t value) {
+        if (!record_.recordRequests) {
+            return;
+        }
+        if (record_.requests.size() < SimRecord::kRequestLimit) {
+            record_.requests.push_back(SimRecord::Request(write, reg, value));
+        } else {
+            record_.truncated = true;
+        }
+    }
+
+    std::string directoryName_;
+    uint32_t busyReadings_;
+    bool dead_;
+    uint32_t busyLeft_;
+    uint8_t data_ = 0;
+    uint8_t control_ = kControlAtStart;
+    SimRecord record_;
+    FrameDecoder decoder_;
+};
+
+}  // namespace
+
+std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
+    const std::string& name = parameter.directory;
+    // The directory's descriptor stands for the session and is where the files go at close.
+    const int directory = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 || ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) < 0) {
+        const int error = errno;
+        if (directory >= 0) {
+            ::close(directory);
+        }
+        failure.error = error;
+        failure.message = "simulated copier: cannot use directory " + name +
+                          " for its files: " + std::strerror(error) +
+                          (error == ENOENT ? " (create it first)" : "");
+        return nullptr;
+    }
+    return std::make_unique<SimPort>(directory, parameter);
+}
+
+}  // namespace portdriver

@@ -1,0 +1,140 @@
+#include "simrecord.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "portdriver.h"
+
+namespace portdriver {
+namespace {
+
+// Writes one file in large pieces; remembers the first error.
+class OutputFile {
+public:
+    OutputFile(int directory, const char* name)
+        : descriptor_(::openat(directory, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
+          error_(descriptor_ < 0 ? errno : 0) {}
+    ~OutputFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void Append(const void* data, size_t length) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        while (error_ == 0 && length > 0) {
+            const ssize_t written = ::write(descriptor_, bytes, length);
+            if (written < 0) {
+                if (errno != EINTR) {
+                    error_ = errno;
+                }
+                continue;
+            }
+            bytes += written;
+            length -= static_cast<size_t>(written);
+        }
+    }
+
+    // Closes the file; the first error of the open, the writes or the close, or 0.
+    int Finish() {
+        if (descriptor_ >= 0 && ::close(descriptor_) < 0 && error_ == 0) {
+            error_ = errno;
+        }
+        descriptor_ = -1;
+        return error_;
+    }
+
+private:
+    int descriptor_;
+    int error_;
+};
+
+void WriteMemory(OutputFile& file, const CopierMemory& memory) {
+    static constexpr std::array<uint8_t, CopierMemory::kBankSize> kUnwritten{};
+    for (uint32_t bank = 0; bank < memory.BankCount(); ++bank) {
+        const uint8_t* bytes = memory.Bank(bank);
+        file.Append(bytes != nullptr ? bytes : kUnwritten.data(), CopierMemory::kBankSize);
+    }
+}
+
+// Lines such as "r 0x379 0x80", gathered into large pieces: an upload makes millions of them.
+static_assert(kPortBase >= 0x100 && kPortBase + 2 <= 0xFFF, "register addresses take 3 hex digits");
+void WriteRequests(OutputFile& file, const std::vector<uint16_t>& requests) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::array<char, 65536> text;
+    size_t used = 0;
+    auto put = [&](const char* line, size_t length) {
+        if (used + length > text.size()) {
+            file.Append(text.data(), used);
+            used = 0;
+        }
+        std::memcpy(text.data() + used, line, length);
+        used += length;
+    };
+    put("open\n", 5);
+    for (uint16_t request : requests) {
+        const uint32_t address = kPortBase + ((request >> 8) & 3u);
+        const uint8_t value = request & 0xFF;
+        const char line[] = {(request >> 10) != 0 ? 'w' : 'r',
+                             ' ',
+                             '0',
+                             'x',
+                             kHex[(address >> 8) & 15],
+                             kHex[(address >> 4) & 15],
+                             kHex[address & 15],
+                             ' ',
+                             '0',
+                             'x',
+                             kHex[value >> 4],
+                             kHex[value & 15],
+                             '\n'};
+        put(line, sizeof line);
+    }
+    put("close\n", 6);
+    file.Append(text.data(), used);
+}
+
+}  // namespace
+
+int WriteSimFiles(int directory, const std::string& directoryName, const SimRecord& record,
+                  Failure& failure) {
+    auto finish = [&](OutputFile& file, const char* name) {
+        const int error = file.Finish();
+        if (error != 0 && failure.error == 0) {
+            failure.error = error;
+            failure.message = "simulated copier: cannot write " + directoryName + "/" + name +
+                              ": " + std::strerror(error);
+        }
+    };
+    {
+        OutputFile wire(directory, "wire.bin");
+        wire.Append(record.wire.data(), record.wire.size());
+        finish(wire, "wire.bin");
+    }
+    {
+        OutputFile memory(directory, "memory.bin");
+        WriteMemory(memory, record.memory);
+        finish(memory, "memory.bin");
+    }
+    {
+        OutputFile header(directory, "header.bin");
+        if (record.memory.HeaderWritten()) {
+            header.Append(record.memory.Header(), CopierMemory::kHeaderSize);
+        }
+        finish(header, "header.bin");
+    }
+    if (record.recordRequests) {
+        OutputFile requests(directory, "requests.log");
+        WriteRequests(requests, record.requests);
+        finish(requests, "requests.log");
+    }
+    return failure.error == 0 ? 0 : -1;
+}
+
+}  // namespace portdriver
