@@ -1,0 +1,71 @@
+#include "FilePanels.h"
+
+#include <FilePanel.h>
+
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace kit::qt {
+
+QFileDialog* FilePanels::Create(const FilePanelState& state) {
+    auto* dialog = new QFileDialog;
+    // Qt's own dialog behaves alike on every desktop. A chosen link is reported as the link:
+    // whoever reads the choice decides whether to follow it.
+    dialog->setOptions(
+        QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks |
+        (state.directoriesOnly ? QFileDialog::ShowDirsOnly : QFileDialog::Options()));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (state.directoriesOnly) {
+        dialog->setFileMode(QFileDialog::Directory);
+    } else {
+        dialog->setFileMode(state.allowMultiple ? QFileDialog::ExistingFiles
+                                                : QFileDialog::ExistingFile);
+    }
+    dialog->setWindowModality(state.modal ? Qt::ApplicationModal : Qt::NonModal);
+    dialog->setDirectory(state.startDirectory.empty()
+                             ? QDir::homePath()
+                             : QString::fromStdString(state.startDirectory));
+
+    BFilePanel* panel = state.panel;
+    QObject::connect(dialog, &QDialog::finished, [dialog, panel](int result) {
+        if (result != QDialog::Accepted) {
+            panel->ReportCancel();
+            return;
+        }
+        std::vector<std::string> paths;
+        for (const QString& path : dialog->selectedFiles()) {
+            paths.push_back(path.toStdString());
+        }
+        panel->ReportChoice(paths);
+    });
+    return dialog;
+}
+
+void FilePanels::Show(const FilePanelState& state) {
+    QFileDialog*& dialog = fDialogs[state.panel];
+    if (dialog == nullptr) {
+        dialog = Create(state);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void FilePanels::Hide(const BFilePanel* panel) {
+    if (QFileDialog* dialog = DialogOf(panel)) {
+        dialog->hide();
+    }
+}
+
+QFileDialog* FilePanels::DialogOf(const BFilePanel* panel) const {
+    const auto found = fDialogs.find(panel);
+    return found != fDialogs.end() ? found->second : nullptr;
+}
+
+}  // namespace kit::qt
