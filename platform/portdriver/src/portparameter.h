@@ -14,10 +14,12 @@ constexpr const char* kDefaultPpdevPath = "/dev/parport0";
 
 struct PpdevParameter {
     std::string path;
+    bool operator==(const PpdevParameter&) const = default;
 };
 
 struct IoParameter {
     uint16_t base = 0;  // the three registers base .. base + 2 lie within the 16-bit I/O space
+    bool operator==(const IoParameter&) const = default;
 };
 
 struct SimParameter {
@@ -25,6 +27,7 @@ struct SimParameter {
     bool recordRequests = false;
     uint32_t busyReadings = 0;  // status readings that show "not ready" after open and each strobe
     bool dead = false;          // never ready, whatever busyReadings says
+    bool operator==(const SimParameter&) const = default;
 };
 
 using PortParameter = std::variant<PpdevParameter, IoParameter, SimParameter>;

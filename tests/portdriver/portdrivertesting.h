@@ -1,0 +1,127 @@
+// Small helpers shared by the port driver tests.
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace portdriver_testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// Sets DRAVLET_PORT (nullptr: unsets it) for one test and puts the old value back afterwards.
+class ScopedPortVariable {
+public:
+    explicit ScopedPortVariable(const char* value) {
+        if (const char* old = getenv("DRAVLET_PORT")) {
+            old_ = old;
+        }
+        Set(value);
+    }
+    explicit ScopedPortVariable(const std::string& value) : ScopedPortVariable(value.c_str()) {}
+    ~ScopedPortVariable() { Set(old_ ? old_->c_str() : nullptr); }
+
+private:
+    static void Set(const char* value) {
+        if (value != nullptr) {
+            setenv("DRAVLET_PORT", value, 1);
+        } else {
+            unsetenv("DRAVLET_PORT");
+        }
+    }
+    std::optional<std::string> old_;
+};
+
+// A fresh directory, removed with what is in it at the end of the test.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "portdriver-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TemporaryDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::string File(const char* name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline std::optional<Bytes> ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline std::optional<std::string> ReadText(const std::string& path) {
+    auto bytes = ReadBytes(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
+inline int CountOpenDescriptors() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// The copier's frames, built from the protocol's rule: sync, command, four parameters, check byte.
+inline Bytes Frame(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4) {
+    return {0xD5,    0xAA, 0x96,
+            command, p1,   p2,
+            p3,      p4,   static_cast<uint8_t>(0x81 ^ command ^ p1 ^ p2 ^ p3 ^ p4)};
+}
+
+inline Bytes BankSelect(uint16_t bank) {
+    return Frame(5, bank & 0xFF, bank >> 8, 0, 0);
+}
+
+inline Bytes MemoryWrite(uint16_t address, const Bytes& data) {
+    const auto length = static_cast<uint16_t>(data.size());
+    Bytes bytes = Frame(0, address & 0xFF, address >> 8, length & 0xFF, length >> 8);
+    uint8_t check = 0x81;
+    for (uint8_t byte : data) {
+        bytes.push_back(byte);
+        check ^= byte;
+    }
+    bytes.push_back(check);
+    return bytes;
+}
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// n bytes that differ from block to block (seed) and from byte to byte.
+inline Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes bytes(n);
+    for (size_t i = 0; i < n; ++i) {
+        bytes[i] = static_cast<uint8_t>(seed * 31 + i * 7 + (i >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace portdriver_testing

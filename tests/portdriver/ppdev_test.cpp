@@ -1,0 +1,226 @@
+// The ppdev backend against a recording fake of its system calls (there is no parallel port here):
+// the port claimed at open and released at close, and each register on its own ppdev request.
+#include "ppdevport.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/ppdev.h>
+#include <portdriver.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "drivertesting.h"
+
+namespace {
+
+using namespace portdriver_testing;
+
+struct Call {
+    std::string what;  // "open", "ioctl" or "close"
+    unsigned long request = 0;
+    int value = -1;  // the byte written, or the byte handed back for a read; -1 for none
+    bool operator==(const Call&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Call& call) {
+    return out << call.what << " 0x" << std::hex << call.request << " " << std::dec << call.value;
+}
+
+// The fake port: registers with distinct values, errors to hand out on request.
+struct FakePpdev {
+    static inline std::vector<Call> calls;
+    static inline std::string openedPath;
+    static inline int openedFlags = 0;
+    static inline int openError = 0;
+    static inline unsigned long failingRequest = 0;  // this request fails with failingError
+    static inline int failingError = 0;
+    static inline int descriptor = -1;
+
+    static int Open(const char* path, int flags) {
+        calls.push_back({"open"});
+        openedPath = path;
+        openedFlags = flags;
+        if (openError != 0) {
+            errno = openError;
+            return -1;
+        }
+        descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        return descriptor;
+    }
+    static int Ioctl(int fd, unsigned long request, void* argument) {
+        EXPECT_EQ(fd, descriptor);
+        auto* byte = static_cast<unsigned char*>(argument);
+        int value = -1;
+        if (request == PPRDATA || request == PPRSTATUS || request == PPRCONTROL) {
+            *byte = request == PPRDATA ? 0x21 : request == PPRSTATUS ? 0x87 : 0x0E;
+            value = *byte;
+        } else if (request == PPWDATA || request == PPWCONTROL) {
+            value = *byte;
+        }
+        calls.push_back({"ioctl", request, value});
+        if (failingRequest == request) {
+            errno = failingError;
+            return -1;
+        }
+        return 0;
+    }
+    static int Close(int fd) {
+        EXPECT_EQ(fd, descriptor);
+        calls.push_back({"close"});
+        return ::close(fd);
+    }
+};
+
+constexpr portdriver::PpdevSystem kFake{FakePpdev::Open, FakePpdev::Ioctl, FakePpdev::Close};
+
+class Ppdev : public testing::Test {
+protected:
+    void SetUp() override {
+        FakePpdev::calls.clear();
+        FakePpdev::openError = FakePpdev::failingError = 0;
+        FakePpdev::failingRequest = 0;
+        portdriver::UsePpdevSystem(&kFake);
+    }
+    void TearDown() override { portdriver::UsePpdevSystem(nullptr); }
+};
+
+const Call kOpened{"open"};
+const Call kClaim{"ioctl", PPCLAIM};
+const Call kRelease{"ioctl", PPRELEASE};
+const Call kClosed{"close"};
+
+TEST_F(Ppdev, ClaimsAtOpenAndReleasesAtClose) {
+    ScopedPortVariable port(nullptr);
+    const int before = CountOpenDescriptors();
+    OpenDevice device;
+    EXPECT_EQ(device.fd(), FakePpdev::descriptor);
+    EXPECT_EQ(FakePpdev::openedPath, "/dev/parport0");
+    EXPECT_EQ(FakePpdev::openedFlags, O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(FakePpdev::calls, (std::vector<Call>{kOpened, kClaim}));
+    device.Close();
+    EXPECT_EQ(FakePpdev::calls, (std::vector<Call>{kOpened, kClaim, kRelease, kClosed}));
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+struct Mapping {
+    const char* name;
+    unsigned long request;  // the driver's request
+    uint32_t address;
+    uint8_t written;             // for a write
+    std::vector<Call> expected;  // the ppdev calls it makes
+    int read = -1;               // for a read, what the driver hands back
+};
+
+void PrintTo(const Mapping& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class PpdevMapping : public Ppdev, public testing::WithParamInterface<Mapping> {};
+
+TEST_P(PpdevMapping, SendsEachRegisterOnItsOwnRequest) {
+    ScopedPortVariable port("ppdev:/dev/parport3");
+    OpenDevice device;
+    FakePpdev::calls.clear();
+    uint8_t data = GetParam().written;
+    ASSERT_EQ(Request(device.fd(), GetParam().request, GetParam().address, data), 0);
+    EXPECT_EQ(FakePpdev::calls, GetParam().expected);
+    if (GetParam().read >= 0) {
+        EXPECT_EQ(data, GetParam().read);
+    }
+    EXPECT_EQ(FakePpdev::openedPath, "/dev/parport3");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, PpdevMapping,
+    testing::Values(
+        Mapping{"write_data", portdriver::kWriteRegister, kData, 0xD5, {{"ioctl", PPWDATA, 0xD5}}},
+        Mapping{"write_control",
+                portdriver::kWriteRegister,
+                kControl,
+                0x0D,
+                {{"ioctl", PPWCONTROL, 0x0D}}},
+        Mapping{"write_status_is_ignored", portdriver::kWriteRegister, kStatus, 0x12, {}},
+        Mapping{"read_status",
+                portdriver::kReadRegister,
+                kStatus,
+                0,
+                {{"ioctl", PPRSTATUS, 0x87}},
+                0x87},
+        Mapping{"read_control",
+                portdriver::kReadRegister,
+                kControl,
+                0,
+                {{"ioctl", PPRCONTROL, 0x0E}},
+                0x0E},
+        Mapping{
+            "read_data", portdriver::kReadRegister, kData, 0, {{"ioctl", PPRDATA, 0x21}}, 0x21}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Ppdev, PassesAFailedRequestOn) {
+    ScopedPortVariable port("ppdev:/dev/parport0");
+    OpenDevice device;
+    FakePpdev::failingRequest = PPRSTATUS;
+    FakePpdev::failingError = EIO;
+    uint8_t data = 0;
+    EXPECT_EQ(Request(device.fd(), portdriver::kReadRegister, kStatus, data), -1);
+    EXPECT_EQ(errno, EIO);
+}
+
+struct OpenFailure {
+    const char* name;
+    int openError;
+    int claimError;
+    std::vector<const char*> said;  // parts of the message
+    std::vector<Call> calls;
+};
+
+void PrintTo(const OpenFailure& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class PpdevOpenFailure : public Ppdev, public testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(PpdevOpenFailure, NamesTheDeviceAndWhatToDo) {
+    ScopedPortVariable port("ppdev:/dev/parport7");
+    FakePpdev::openError = GetParam().openError;
+    FakePpdev::failingRequest = GetParam().claimError != 0 ? PPCLAIM : 0;
+    FakePpdev::failingError = GetParam().claimError;
+    const int before = CountOpenDescriptors();
+    EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
+    EXPECT_EQ(errno, GetParam().openError != 0 ? GetParam().openError : GetParam().claimError);
+    const std::string message = portdriver::LastError();
+    for (const char* part : GetParam().said) {
+        EXPECT_NE(message.find(part), std::string::npos) << part << " missing in: " << message;
+    }
+    EXPECT_EQ(FakePpdev::calls, GetParam().calls);
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, PpdevOpenFailure,
+    testing::Values(
+        OpenFailure{"permission",
+                    EACCES,
+                    0,
+                    {"cannot open parallel port /dev/parport7: Permission denied", "group lp",
+                     "sudo usermod -aG lp $USER", "log in again"},
+                    {kOpened}},
+        OpenFailure{"no_device",
+                    ENOENT,
+                    0,
+                    {"/dev/parport7: No such file or directory", "no such port", "modprobe ppdev"},
+                    {kOpened}},
+        OpenFailure{
+            "no_port_behind_device", ENXIO, 0, {"/dev/parport7", "no such port"}, {kOpened}},
+        OpenFailure{"claimed_elsewhere",
+                    0,
+                    EBUSY,
+                    {"cannot claim parallel port /dev/parport7", "another program"},
+                    {kOpened, kClaim, kClosed}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

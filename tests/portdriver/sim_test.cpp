@@ -1,0 +1,229 @@
+// The simulated copier behind the driver device: its ready line, what it latches, what it decodes
+// and the files each session leaves in its directory.
+#include <gtest/gtest.h>
+#include <portdriver.h>
+
+#include <cerrno>
+#include <string>
+
+#include "drivertesting.h"
+
+namespace {
+
+using namespace portdriver_testing;
+
+Bytes StatusReadings(OpenDevice& device, int n) {
+    Bytes readings;
+    for (int i = 0; i < n; ++i) {
+        readings.push_back(device.Read(kStatus));
+    }
+    return readings;
+}
+
+Bytes Repeat(uint8_t byte, size_t n) {
+    return Bytes(n, byte);
+}
+
+struct Readiness {
+    const char* name;
+    const char* options;
+    Bytes afterOpen;    // the first status readings of a session
+    Bytes afterStrobe;  // the readings after the next strobe change
+};
+
+void PrintTo(const Readiness& readiness, std::ostream* out) {
+    *out << readiness.options;
+}
+
+class SimReadiness : public testing::TestWithParam<Readiness> {};
+
+TEST_P(SimReadiness, ShowsTheReadyBitAfterItsBusyReadings) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + GetParam().options);
+    OpenDevice device;
+    EXPECT_EQ(StatusReadings(device, static_cast<int>(GetParam().afterOpen.size())),
+              GetParam().afterOpen);
+    device.Send(0x42);
+    EXPECT_EQ(StatusReadings(device, static_cast<int>(GetParam().afterStrobe.size())),
+              GetParam().afterStrobe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, SimReadiness,
+    testing::Values(
+        Readiness{"default", "", {0x80, 0x80}, {0x80, 0x80}},
+        Readiness{"busy0", ",busy=0", {0x80}, {0x80}},
+        Readiness{"busy1", ",busy=1", {0x00, 0x80, 0x80}, {0x00, 0x80}},
+        Readiness{"busy3", ",busy=3", {0x00, 0x00, 0x00, 0x80, 0x80}, {0x00, 0x00, 0x00, 0x80}},
+        Readiness{"busy8192", ",busy=8192", Concat({Repeat(0x00, 8192), {0x80, 0x80}}),
+                  Concat({Repeat(0x00, 8192), {0x80}})},
+        Readiness{"dead", ",dead", Repeat(0x00, 20000), Repeat(0x00, 20000)},
+        Readiness{"dead_wins_over_busy", ",busy=2,dead", Repeat(0x00, 100), Repeat(0x00, 100)}),
+    [](const auto& info) { return info.param.name; });
+
+// The data lines are taken at every change of control bit 0, and only then.
+TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + ",busy=1");
+    {
+        OpenDevice device;
+        EXPECT_EQ(device.Read(kControl), 0x0C);
+        device.Write(kData, 0x11);
+        device.Write(kControl, 0x0D);  // latches 11
+        device.Write(kControl, 0x0C);  // a bare toggle latches 11 again
+        device.Write(kData, 0x22);
+        device.Write(kData, 0x33);
+        EXPECT_EQ(StatusReadings(device, 2), (Bytes{0x00, 0x80}));
+        device.Write(kControl, 0x0C);  // no change of bit 0
+        device.Write(kControl, 0x08);  // other bits change, bit 0 does not
+        EXPECT_EQ(device.Read(kStatus), 0x80) << "no strobe, so the copier stays ready";
+        EXPECT_EQ(device.Read(kControl), 0x08);
+        device.Write(kControl, 0x09);  // latches 33, the last data byte
+        EXPECT_EQ(device.Read(kData), 0x33);
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), (Bytes{0x11, 0x11, 0x33}));
+}
+
+TEST(Sim, WritesTheBanksAndTheLastHeaderItReceived) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    const Bytes header1 = Pattern(512, 1), header2 = Pattern(512, 2);
+    const Bytes block0 = Pattern(8192, 3), block2 = Pattern(8192, 4);
+    const Bytes wire = Concat(
+        {MemoryWrite(0xC008, {0}), BankSelect(0), MemoryWrite(0x0400, header1), BankSelect(2),
+         MemoryWrite(0x8000, block2), BankSelect(0), MemoryWrite(0x8000, block0), BankSelect(0),
+         MemoryWrite(0x0400, header2), Frame(6, 5, 3, 0, 0)});
+    {
+        OpenDevice device;
+        device.Send(wire);
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), wire);
+    EXPECT_EQ(ReadBytes(directory.File("memory.bin")), Concat({block0, Bytes(8192, 0), block2}));
+    EXPECT_EQ(ReadBytes(directory.File("header.bin")), header2);
+}
+
+TEST(Sim, LogsEveryRequestItServed) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + ",requests,busy=1");
+    {
+        OpenDevice device;
+        device.Read(kStatus);
+        device.Read(kStatus);
+        device.Write(kData, 0xD5);
+        device.Write(kControl, device.Read(kControl) ^ 1);
+        device.Read(kData);
+        device.Write(kStatus, 0x12);
+        uint8_t unused = 0;
+        EXPECT_EQ(Request(device.fd(), portdriver::kWriteRegister, kControl + 1, unused), -1);
+        EXPECT_EQ(Request(device.fd(), 120, kData, unused), -1);
+    }
+    EXPECT_EQ(ReadText(directory.File("requests.log")),
+              "open\n"
+              "r 0x379 0x00\n"
+              "r 0x379 0x80\n"
+              "w 0x378 0xd5\n"
+              "r 0x37a 0x0c\n"
+              "w 0x37a 0x0d\n"
+              "r 0x378 0xd5\n"
+              "w 0x379 0x12\n"
+              "close\n");
+}
+
+TEST(Sim, LogsNoRequestsUnlessAsked) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    {
+        OpenDevice device;
+        device.Send(0x01);
+    }
+    EXPECT_EQ(ReadBytes(directory.File("requests.log")), std::nullopt);
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x01});
+}
+
+// Each open meets a copier in its starting state, and each close writes that session alone.
+TEST(Sim, StartsAFreshSessionAtEveryOpen) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + ",requests,busy=1");
+    {
+        OpenDevice device;
+        device.Send(Concat({BankSelect(1), MemoryWrite(0x8000, {9}), MemoryWrite(0x0400, {8})}));
+        EXPECT_EQ(device.Read(kControl), 0x0D) << "an odd number of bytes leaves the strobe high";
+    }
+    {
+        OpenDevice device;
+        EXPECT_EQ(device.Read(kStatus), 0x00);
+        EXPECT_EQ(device.Read(kControl), 0x0C);
+        device.Send(
+            MemoryWrite(0x8000, {5}));  // bank 0: the bank select of the last session is gone
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), MemoryWrite(0x8000, {5}));
+    Bytes bank0(8192, 0);
+    bank0[0] = 5;
+    EXPECT_EQ(ReadBytes(directory.File("memory.bin")), bank0);
+    EXPECT_EQ(ReadBytes(directory.File("header.bin")), Bytes{});
+    const auto log = ReadText(directory.File("requests.log"));
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->starts_with("open\nr 0x379 0x00\nr 0x37a 0x0c\n")) << *log;
+}
+
+TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + ",requests");
+    { OpenDevice device; }
+    for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
+        EXPECT_EQ(ReadBytes(directory.File(name)), Bytes{}) << name;
+    }
+    EXPECT_EQ(ReadText(directory.File("requests.log")), "open\nclose\n");
+}
+
+struct BadDirectory {
+    const char* name;
+    const char* subpath;  // within a fresh directory; "file" is a plain file there
+    int error;
+};
+
+void PrintTo(const BadDirectory& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class SimDirectory : public testing::TestWithParam<BadDirectory> {};
+
+TEST_P(SimDirectory, IsRefusedAtOpenWithItsName) {
+    TemporaryDirectory directory;
+    ASSERT_TRUE(std::ofstream(directory.File("file")));
+    const std::string path = directory.path() + "/" + GetParam().subpath;
+    ScopedPortVariable port("sim:" + path);
+    const int before = CountOpenDescriptors();
+    EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
+    EXPECT_EQ(errno, GetParam().error);
+    EXPECT_NE(std::string(portdriver::LastError()).find(path), std::string::npos)
+        << portdriver::LastError();
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, SimDirectory,
+                         testing::Values(BadDirectory{"missing", "missing", ENOENT},
+                                         BadDirectory{"not_a_directory", "file", ENOTDIR},
+                                         BadDirectory{"below_a_file", "file/out", ENOTDIR}),
+                         [](const auto& info) { return info.param.name; });
+
+// The directory goes away during the session: the close says so, and still lets the descriptor go.
+TEST(Sim, ReportsFilesItCannotWriteAtClose) {
+    TemporaryDirectory parent;
+    const std::string path = parent.path() + "/out";
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    ScopedPortVariable port("sim:" + path);
+    const int before = CountOpenDescriptors();
+    const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
+    ASSERT_GE(fd, 0) << portdriver::LastError();
+    std::filesystem::remove(path);
+    EXPECT_EQ(portdriver::close(fd), -1);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_NE(std::string(portdriver::LastError()).find(path + "/wire.bin"), std::string::npos)
+        << portdriver::LastError();
+    EXPECT_EQ(CountOpenDescriptors(), before);
+    EXPECT_EQ(portdriver::close(fd), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+}  // namespace
