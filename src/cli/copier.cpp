@@ -1,0 +1,177 @@
+// dravlet-cli transfer FILE | unlock | run-cart: the panel's copier actions on a panel that is
+// never shown, on the port that DRAVLET_PORT names. Standard output is the window program's to the
+// byte; the exit status says how the action ended.
+#include <Entry.h>
+#include <HeadlessBackend.h>
+#include <Path.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.h"
+#include "panel.h"
+#include "partfiles.h"
+#include "swcview.h"
+
+namespace {
+
+constexpr int kBlockKilobytes = 8;
+
+int ExitStatusFor(int linkresult) {
+    switch (linkresult) {
+        case SwcView::kLinkPortNotOpened:
+            return kExitPortNotOpened;
+        case SwcView::kLinkCopierNotReady:
+            return kExitCopierNotReady;
+        case SwcView::kLinkPartRefused:
+        case SwcView::kLinkPartMissing:
+            return kExitPartFileFailed;
+        default:
+            return kExitDone;
+    }
+}
+
+// The blocks an upload of the image at path will send over all its part files, read from their
+// copier headers as the upload reads them; a part it cannot open or will refuse ends the count.
+uint32_t BlocksToSend(const std::string& path) {
+    uint32_t blocks = 0;
+    for (std::string part = path; !part.empty();) {
+        const int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            break;
+        }
+        unsigned char header[512];
+        ReadFilled(fd, header, sizeof header);
+        close(fd);
+        if (header[8] == 0xAA && header[9] == 0xBB && header[10] != 4) {
+            break;
+        }
+        blocks += header[0] | header[1] << 8;
+        part = (header[2] & 0x40) != 0 ? NextPartPath(part) : std::string();
+    }
+    return blocks;
+}
+
+// Whether standard error is a terminal that standard output does not also write to: there, the
+// countdown lines would tear a line that is redrawn in place.
+bool StderrShowsProgress() {
+    if (isatty(STDERR_FILENO) == 0) {
+        return false;
+    }
+    struct stat out, err;
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) {
+        return false;
+    }
+    return !(out.st_dev == err.st_dev && out.st_ino == err.st_ino);
+}
+
+// The window's title is the upload's progress ("Sending: n" before every block); this backend
+// turns each new title into one line on standard error, redrawn in place.
+class ProgressLine : public kit::HeadlessBackend {
+public:
+    explicit ProgressLine(uint32_t totalBlocks) : fTotal(totalBlocks) {}
+
+    void WindowTitleChanged(const BWindow* window, const std::string& title) override {
+        kit::HeadlessBackend::WindowTitleChanged(window, title);
+        if (title.rfind("Sending:", 0) != 0) {
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (fStarted == 0) {
+            fStart = now;
+        }
+        ++fStarted;
+        Draw(now);
+    }
+
+    int32 RunAlert(const kit::AlertState& alert) override {
+        EndLine();
+        return kit::HeadlessBackend::RunAlert(alert);
+    }
+
+    // The last line stays on the terminal.
+    void EndLine() {
+        if (fDrawn) {
+            std::fputc('\n', stderr);
+            fDrawn = false;
+        }
+    }
+
+private:
+    void Draw(std::chrono::steady_clock::time_point now) {
+        const uint32_t total = fTotal > fStarted ? fTotal : fStarted;
+        const double seconds = std::chrono::duration<double>(now - fStart).count();
+        const uint32_t done = fStarted - 1;
+        char rate[32] = "-- KB/s";
+        char left[32] = "-- s left";
+        if (done > 0 && seconds > 0) {
+            std::snprintf(rate, sizeof rate, "%.0f KB/s", done * kBlockKilobytes / seconds);
+            std::snprintf(left, sizeof left, "%.0f s left", (total - done) * seconds / done);
+        }
+        std::fprintf(stderr, "\rblock %u of %u, %s, %s\033[K", fStarted, total, rate, left);
+        std::fflush(stderr);
+        fDrawn = true;
+    }
+
+    uint32_t fTotal;
+    uint32_t fStarted = 0;
+    std::chrono::steady_clock::time_point fStart;
+    bool fDrawn = false;
+};
+
+// Runs one copier action of the panel view with the progress line installed where it can be seen.
+template <typename Action>
+int RunOnPanel(uint32_t totalBlocks, Action action) {
+    std::unique_ptr<ProgressLine> progress;
+    if (StderrShowsProgress()) {
+        progress = std::make_unique<ProgressLine>(totalBlocks);
+        kit::SetBackend(progress.get());
+    }
+    int linkresult;
+    {
+        HeadlessPanel panel;
+        action(panel.View());
+        std::fflush(stdout);
+        linkresult = panel.View().linkresult;
+    }
+    if (progress) {
+        progress->EndLine();
+        kit::SetBackend(nullptr);
+    }
+    return ExitStatusFor(linkresult);
+}
+
+int Transfer(const std::string& file) {
+    entry_ref ref;
+    get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
+    BPath resolved;
+    BEntry(&ref, true).GetPath(&resolved);
+    const uint32_t total = resolved.Path() != nullptr ? BlocksToSend(resolved.Path()) : 0;
+    return RunOnPanel(total, [&ref](SwcView& view) {
+        view.imageref = ref;
+        view.StartTransfer();
+    });
+}
+
+}  // namespace
+
+void AddCopierCommands(CLI::App& app, int& status) {
+    auto file = std::make_shared<std::string>();
+    CLI::App* transfer = app.add_subcommand(
+        "transfer", "Identify a Super NES image, upload it to the copier and start it.");
+    transfer->add_option("FILE", *file, "the image (its first part file, if it is split)")
+        ->required();
+    transfer->callback([&status, file] { status = Transfer(*file); });
+
+    app.add_subcommand("unlock", "Send the copier its unlock command.")->callback([&status] {
+        status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });
+    });
+    app.add_subcommand("run-cart", "Tell the copier to run the cartridge in its slot.")
+        ->callback([&status] { status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); }); });
+}

@@ -1,0 +1,111 @@
+// The byte handshake as the driver sees it: every request that reaches the port, in order.
+#include <gtest/gtest.h>
+#include <portdriver.h>
+
+#include <fcntl.h>
+
+#include <string>
+#include <vector>
+
+#include "panel.h"
+#include "recording_backend.h"
+#include "simcopier.h"
+
+namespace {
+
+using copiertest::SimCopier;
+using Lines = std::vector<std::string>;
+
+class Handshake : public ::testing::Test {
+protected:
+    // The port as an action opens it, but without the action around it.
+    void Open() {
+        view().portclosed = false;
+        view().portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
+        ASSERT_GE(view().portfd, 0) << portdriver::LastError();
+    }
+    void Close() { portdriver::close(view().portfd); }
+    SwcView& view() { return panel.View(); }
+
+    testsupport::RecordingBackend backend;
+    HeadlessPanel panel;
+};
+
+Lines Repeated(const std::string& line, int times) {
+    return Lines(times, line);
+}
+
+Lines Concat(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+// busy=K: K readings without the ready bit after open, then one with it.
+class TxWaitsForReady : public Handshake, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TxWaitsForReady, ReadsStatusUntilReadyThenWritesDataAndFlipsStrobe) {
+    const int busy = GetParam();
+    SimCopier copier("requests,busy=" + std::to_string(busy));
+    Open();
+    view().tx(0x5A);
+    EXPECT_FALSE(view().portclosed);
+    Close();
+
+    EXPECT_EQ(copier.Requests(),
+              Concat({{"open"},
+                      Repeated("r 0x379 0x00", busy),
+                      {"r 0x379 0x80", "w 0x378 0x5a", "r 0x37a 0x0c", "w 0x37a 0x0d", "close"}}));
+    EXPECT_EQ(copier.Wire(), wire::Bytes{0x5A});
+}
+
+// Ready at once, at the first further reading, and at the last one the bound allows.
+INSTANTIATE_TEST_SUITE_P(Readings, TxWaitsForReady, ::testing::Values(0, 1, 8192));
+
+TEST_F(Handshake, TxClosesThePortOnceWhenTheCopierNeverBecomesReady) {
+    SimCopier copier("requests,dead");
+    Open();
+    const int closedFd = view().portfd;
+    view().tx(0x5A);
+    ASSERT_TRUE(view().portclosed);
+    EXPECT_EQ(copier.Requests(), Concat({{"open"}, Repeated("r 0x379 0x00", 8193), {"close"}}));
+
+    // Whatever the action still sends must not reach the descriptor, not even when the system
+    // has handed its number out again.
+    const int reopened = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
+    ASSERT_GE(reopened, 0) << portdriver::LastError();
+    EXPECT_EQ(reopened, closedFd) << "the check below is weaker when the number differs";
+    view().tx(0x11);
+    view().strobe();
+    view().MBK(2);
+    portdriver::close(reopened);
+    EXPECT_EQ(copier.Requests(), (Lines{"open", "close"}));
+}
+
+TEST_F(Handshake, StrobeToggleFlipsOnlyBitZeroAndNeitherWaitsNorTouchesData) {
+    SimCopier copier("requests,dead");  // a strobe toggle that waited would give up here
+    Open();
+    view().strobe();
+    view().strobe();
+    Close();
+
+    EXPECT_EQ(copier.Requests(), (Lines{"open", "r 0x37a 0x0c", "w 0x37a 0x0d", "r 0x37a 0x0d",
+                                        "w 0x37a 0x0c", "close"}));
+}
+
+TEST_F(Handshake, TwoBytesLeaveTheStrobeWhereItBegan) {
+    SimCopier copier("requests");
+    Open();
+    view().tx(0x01);
+    view().tx(0xFE);
+    Close();
+
+    EXPECT_EQ(copier.Requests(),
+              (Lines{"open", "r 0x379 0x80", "w 0x378 0x01", "r 0x37a 0x0c", "w 0x37a 0x0d",
+                     "r 0x379 0x80", "w 0x378 0xfe", "r 0x37a 0x0d", "w 0x37a 0x0c", "close"}));
+    EXPECT_EQ(copier.Wire(), (wire::Bytes{0x01, 0xFE}));
+}
+
+}  // namespace
