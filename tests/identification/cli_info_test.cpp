@@ -1,0 +1,233 @@
+// dravlet-cli info, run as its own process: the text form, JSON Lines, files that cannot be
+// opened among others, and usage errors.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image_fixture.h"
+#include "recording_backend.h"
+#include "stdoutcapture.h"
+#include "swcview.h"
+#include "swcwindow.h"
+
+extern char** environ;
+
+namespace {
+
+using fixture::kHeaderlessLoRomHeader;
+using fixture::kMbit;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+CliRun RunCli(const fixture::TempDir& directory, const std::vector<std::string>& arguments) {
+    const std::string out = directory.Path() / "cli.out";
+    const std::string err = directory.Path() / "cli.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(DRAVLET_CLI)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    pid_t child;
+    CliRun run{-1, {}, {}};
+    if (posix_spawn(&child, DRAVLET_CLI, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else {
+        ADD_FAILURE() << "cannot run " << DRAVLET_CLI;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+std::string VelkError(const std::string& path) {
+    return "\nVelk Error:  Cannot open input file \"" + path + ".\"\n\n";
+}
+
+// Two images and three files that are none, in the order given to the command.
+class CliInfo : public testing::Test {
+protected:
+    void SetUp() override {
+        plain = fixture::Image(8 * kMbit)
+                    .Header(kHeaderlessLoRomHeader, {.title = "SUPER TEST",
+                                                     .sizeExponent = 10,
+                                                     .ramExponent = 3,
+                                                     .country = 1,
+                                                     .maker = 0x01,
+                                                     .version = 1})
+                    .WriteTo(directory.Path(), "plain.sfc");
+        // Shorter than its copier header, with a copier line that ends the report without a
+        // newline.
+        tiny = fixture::Image(300).Byte(5, 0x01).WriteTo(directory.Path(), "tiny.smc");
+        missing = directory.Path() / "missing.smc";
+        folder = directory.Path() / "folder";
+        fifo = directory.Path() / "fifo";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        files = {plain, missing, folder, fifo, tiny};
+    }
+
+    // The report as the window program prints it.
+    std::string ConsoleOf(const std::string& path) {
+        testsupport::RecordingBackend backend;
+        auto* window = new SwcWindow(kMainWindowFrame);
+        StdoutCapture capture;
+        window->PanelView()->getcinfo(path.c_str());
+        std::string console = capture.Finish();
+        window->Quit();
+        return console;
+    }
+
+    fixture::TempDir directory;
+    std::string plain, tiny, missing, folder, fifo;
+    std::vector<std::string> files;
+};
+
+TEST_F(CliInfo, TextFormPrintsEachReportWithThePanelLines) {
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+
+    const CliRun run = RunCli(directory, arguments);
+
+    EXPECT_EQ(run.status, 1);
+    const std::string expected = ConsoleOf(plain) +
+                                 "Format: Multi Game Doctor II\n"
+                                 "Title: SUPER TEST\n"
+                                 "Size: 8 Mbit\n"
+                                 "Version: 1.1\n"
+                                 "Country: U.S.A.\n"
+                                 "Maker: Nintendo\n"
+                                 "Battery Ram: 64 Kbit\n"
+                                 "High-Rom: No\n"
+                                 "Intro/Trainer: No\n"
+                                 "\n" +
+                                 VelkError(missing) + "\n" + VelkError(folder) + "\n" +
+                                 VelkError(fifo) + "\n" + ConsoleOf(tiny) +
+                                 "\n"
+                                 "Format: Super Magicom (SMC)\n"
+                                 "Title: \n"
+                                 "Size: 0 Mbit\n"
+                                 "Version: 1.0\n"
+                                 "Country: Japan\n"
+                                 "Maker: <<INVALID>>\n"
+                                 "Battery Ram: 0 Kbit\n"
+                                 "High-Rom: No\n"
+                                 "Intro/Trainer: No\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_NE(run.err.find("Image specified is less than .25 Mbit in length."), std::string::npos)
+        << run.err;
+    for (const std::string& unopened : {missing, folder, fifo}) {
+        EXPECT_NE(run.err.find(unopened), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
+    std::vector<std::string> arguments{"info", "--json"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+
+    const CliRun run = RunCli(directory, arguments);
+
+    EXPECT_EQ(run.status, 1);
+    std::vector<nlohmann::json> reports;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        reports.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(reports.size(), files.size()) << run.out;
+
+    const nlohmann::json& first = reports[0];
+    std::set<std::string> keys;
+    for (const auto& item : first.items()) {
+        keys.insert(item.key());
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"path", "console", "labels", "format", "h", "kk",
+                                           "hdrbase", "mbit", "ramsize", "country", "maker",
+                                           "version", "filembit"}));
+    EXPECT_EQ(first["path"], plain);
+    EXPECT_EQ(first["console"], ConsoleOf(plain));
+    EXPECT_EQ(first["labels"], (nlohmann::json{{"Format", "Multi Game Doctor II"},
+                                               {"Title", "SUPER TEST"},
+                                               {"Size", "8 Mbit"},
+                                               {"Version", "1.1"},
+                                               {"Country", "U.S.A."},
+                                               {"Maker", "Nintendo"},
+                                               {"Battery Ram", "64 Kbit"},
+                                               {"High-Rom", "No"},
+                                               {"Intro/Trainer", "No"}}));
+    EXPECT_EQ(first["format"], 1);
+    EXPECT_EQ(first["h"], 0);
+    EXPECT_EQ(first["kk"], 0);
+    EXPECT_EQ(first["hdrbase"], -512);
+    EXPECT_EQ(first["mbit"], 8);
+    EXPECT_EQ(first["ramsize"], 64);
+    EXPECT_EQ(first["country"], 1);
+    EXPECT_EQ(first["maker"], 1);
+    EXPECT_EQ(first["version"], 1);
+    EXPECT_EQ(first["filembit"].get<double>(), 8.0);
+
+    const std::string unopened[] = {missing, folder, fifo};
+    for (std::size_t i = 0; i < std::size(unopened); ++i) {
+        EXPECT_EQ(reports[1 + i],
+                  (nlohmann::json{{"path", unopened[i]}, {"console", VelkError(unopened[i])}}));
+    }
+
+    const nlohmann::json& last = reports[4];
+    EXPECT_EQ(last["console"], ConsoleOf(tiny));
+    EXPECT_EQ(last["kk"], 4);
+    EXPECT_EQ(last["hdrbase"], 0);
+    // The data is 212 bytes short of the copier header.
+    EXPECT_EQ(last["filembit"].get<double>(), -212.0 / 131072);
+}
+
+TEST_F(CliInfo, UsageErrorsExitWith2AndAOneLineHint) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"info"}, std::vector<std::string>{"info", "--jsn", plain}}) {
+        const CliRun run = RunCli(directory, arguments);
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(CliInfo, HelpDescribesTheOutputAndTheExitStatus) {
+    const CliRun run = RunCli(directory, {"info", "--help"});
+
+    EXPECT_EQ(run.status, 0);
+    for (const char* topic : {"--json", "\"console\"", "\"Intro/Trainer\"", "\"filembit\"",
+                              "Velk Error", "FIFO", "standard error", "Exit status"}) {
+        EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
+    }
+}
+
+}  // namespace

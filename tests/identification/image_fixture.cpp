@@ -1,0 +1,71 @@
+#include "image_fixture.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <system_error>
+
+namespace fixture {
+
+Image& Image::Byte(off_t offset, std::uint8_t value) {
+    return Bytes(offset, std::string(1, static_cast<char>(value)));
+}
+
+Image& Image::Bytes(off_t offset, const std::string& bytes) {
+    fBytes.emplace_back(offset, bytes);
+    return *this;
+}
+
+Image& Image::Header(off_t offset, const HeaderFields& fields) {
+    Bytes(offset, fields.title);
+    Byte(offset + 0x17, fields.sizeExponent);
+    Byte(offset + 0x18, fields.ramExponent);
+    Byte(offset + 0x19, fields.country);
+    Byte(offset + 0x1A, fields.maker);
+    Byte(offset + 0x1B, fields.version);
+    if (!fields.makerCode.empty()) {
+        Bytes(offset - 16, fields.makerCode);
+    }
+    return *this;
+}
+
+Image& Image::ChecksumPair(off_t offset, std::uint16_t complement, std::uint16_t checksum) {
+    const char pair[] = {static_cast<char>(complement & 0xFF), static_cast<char>(complement >> 8),
+                         static_cast<char>(checksum & 0xFF), static_cast<char>(checksum >> 8)};
+    return Bytes(offset, std::string(pair, sizeof pair));
+}
+
+std::string Image::WriteTo(const std::filesystem::path& directory, const std::string& name) const {
+    const std::string path = directory / name;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ftruncate(fd, fLength) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot create " + path);
+    }
+    for (const auto& [offset, bytes] : fBytes) {
+        const off_t end = std::min<off_t>(offset + static_cast<off_t>(bytes.size()), fLength);
+        if (end > offset && pwrite(fd, bytes.data(), static_cast<std::size_t>(end - offset),
+                                   offset) != end - offset) {
+            throw std::system_error(errno, std::generic_category(), "cannot write " + path);
+        }
+    }
+    close(fd);
+    return path;
+}
+
+TempDir::TempDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "dravlet-ident-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
+    }
+    fPath = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(fPath, ignored);
+}
+
+}  // namespace fixture

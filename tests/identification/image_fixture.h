@@ -1,0 +1,70 @@
+// Synthetic image files for the identification's tests: a length, and the bytes that matter at
+// their offsets; everything else reads as zero.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+constexpr off_t kMbit = 131072;
+constexpr off_t kCopierHeader = 512;
+
+// Where the internal header lies in each layout, and where HiROM keeps its checksum pair.
+constexpr off_t kHeaderedLoRomHeader = 33216;
+constexpr off_t kHeaderlessLoRomHeader = 32704;
+constexpr off_t kHeaderedHiRomHeader = 65984;
+constexpr off_t kHeaderlessHiRomHeader = 65472;
+constexpr off_t kHeaderedChecksumPair = 66012;
+constexpr off_t kHeaderlessChecksumPair = 65500;
+
+// The fields of an internal header that the identification reads.
+struct HeaderFields {
+    std::string title = {};
+    std::uint8_t sizeExponent = 0;
+    std::uint8_t ramExponent = 0;
+    std::uint8_t country = 0;
+    std::uint8_t maker = 0;
+    std::uint8_t version = 0;
+    // The two characters 16 bytes in front of the header, read when maker is 0x33.
+    std::string makerCode = {};
+};
+
+class Image {
+public:
+    explicit Image(off_t length) : fLength(length) {}
+
+    Image& Byte(off_t offset, std::uint8_t value);
+    Image& Bytes(off_t offset, const std::string& bytes);
+    Image& Header(off_t offset, const HeaderFields& fields);
+    // A checksum complement and checksum, little-endian words.
+    Image& ChecksumPair(off_t offset, std::uint16_t complement, std::uint16_t checksum);
+
+    // Writes the image as a sparse file; bytes placed beyond its length are left out.
+    std::string WriteTo(const std::filesystem::path& directory, const std::string& name) const;
+
+private:
+    off_t fLength;
+    std::vector<std::pair<off_t, std::string>> fBytes;
+};
+
+// A fresh directory under the system's temporary directory, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return fPath; }
+
+private:
+    std::filesystem::path fPath;
+};
+
+}  // namespace fixture
