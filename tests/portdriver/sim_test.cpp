@@ -4,6 +4,7 @@
 #include <portdriver.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "drivertesting.h"
@@ -174,6 +175,46 @@ TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
         EXPECT_EQ(ReadBytes(directory.File(name)), Bytes{}) << name;
     }
     EXPECT_EQ(ReadText(directory.File("requests.log")), "open\nclose\n");
+}
+
+// Long sessions, beyond the sizes in which the recording grows and its files are written.
+TEST(Sim, RecordsLongSessionsWhole) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path() + ",requests");
+    const Bytes wire = Pattern(150'000, 9);
+    std::string expectedLog = "open\n";
+    {
+        OpenDevice device;
+        uint8_t control = 0x0C;
+        char line[64];
+        for (uint8_t byte : wire) {
+            EXPECT_EQ(device.Read(kStatus), 0x80);
+            device.Write(kData, byte);
+            EXPECT_EQ(device.Read(kControl), control);
+            device.Write(kControl, control ^= 1);
+            snprintf(line, sizeof line,
+                     "r 0x379 0x80\nw 0x378 0x%02x\nr 0x37a 0x%02x\nw 0x37a 0x%02x\n", byte,
+                     control ^ 1, control);
+            expectedLog += line;
+        }
+    }
+    expectedLog += "close\n";
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), wire);
+    const auto log = ReadText(directory.File("requests.log"));
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(*log == expectedLog)
+        << "requests.log differs; its size " << log->size() << ", expected " << expectedLog.size();
+}
+
+TEST(Sim, LatchesMoreThanAMegabyte) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    const Bytes wire = Pattern(1'300'000, 5);
+    {
+        OpenDevice device;
+        device.Send(wire);
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), wire);
 }
 
 struct BadDirectory {

@@ -28,10 +28,6 @@ public:
           busyLeft_(parameter.busyReadings),
           decoder_(record_.memory) {
         record_.recordRequests = parameter.recordRequests;
-        record_.wire.reserve(size_t{1} << 16);
-        if (record_.recordRequests) {
-            record_.requests.reserve(size_t{1} << 18);
-        }
     }
 
     int Read(Register reg, uint8_t& value) override {
@@ -72,7 +68,7 @@ public:
 
     int Close(Failure& failure) override {
         int result = WriteSimFiles(descriptor(), directoryName_, record_, failure);
-        if (result == 0 && record_.truncated) {
+        if (result == 0 && record_.truncated()) {
             failure.error = EFBIG;
             failure.message =
                 "simulated copier: the session was too long to record whole; the "
@@ -102,25 +98,20 @@ private:
     }
 
     // The copier takes the data lines at every change of the strobe and is busy with the byte.
-    void Latch() {
-        if (record_.wire.size() < SimRecord::kWireLimit) {
-            record_.wire.push_back(data_);
-        } else {
-            record_.truncated = true;
-        }
+    // Kept out of line, like Record, so that the other requests stay a few instructions long.
+    [[gnu::noinline]] void Latch() {
+        record_.wire.Append(data_);
         decoder_.Feed(data_);
         busyLeft_ = busyReadings_;
     }
 
     void Record(bool write, Register reg, uint8_t value) {
-        if (!record_.recordRequests) {
-            return;
+        if (record_.recordRequests) {
+            RecordRequest(write, reg, value);
         }
-        if (record_.requests.size() < SimRecord::kRequestLimit) {
-            record_.requests.push_back(SimRecord::Request(write, reg, value));
-        } else {
-            record_.truncated = true;
-        }
+    }
+    [[gnu::noinline]] void RecordRequest(bool write, Register reg, uint8_t value) {
+        record_.requests.Append(SimRecord::Request(write, reg, value));
     }
 
     std::string directoryName_;

@@ -65,7 +65,7 @@ void WriteMemory(OutputFile& file, const CopierMemory& memory) {
 
 // Lines such as "r 0x379 0x80", gathered into large pieces: an upload makes millions of them.
 static_assert(kPortBase >= 0x100 && kPortBase + 2 <= 0xFFF, "register addresses take 3 hex digits");
-void WriteRequests(OutputFile& file, const std::vector<uint16_t>& requests) {
+void WriteRequests(OutputFile& file, const AppendBuffer<uint16_t>& requests) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::array<char, 65536> text;
     size_t used = 0;
@@ -78,24 +78,20 @@ void WriteRequests(OutputFile& file, const std::vector<uint16_t>& requests) {
         used += length;
     };
     put("open\n", 5);
-    for (uint16_t request : requests) {
-        const uint32_t address = kPortBase + ((request >> 8) & 3u);
-        const uint8_t value = request & 0xFF;
-        const char line[] = {(request >> 10) != 0 ? 'w' : 'r',
-                             ' ',
-                             '0',
-                             'x',
-                             kHex[(address >> 8) & 15],
-                             kHex[(address >> 4) & 15],
-                             kHex[address & 15],
-                             ' ',
-                             '0',
-                             'x',
-                             kHex[value >> 4],
-                             kHex[value & 15],
-                             '\n'};
-        put(line, sizeof line);
-    }
+    requests.ForEachPiece([&](const uint16_t* piece, size_t count) {
+        for (const uint16_t* request = piece; request != piece + count; ++request) {
+            const uint32_t address = kPortBase + ((*request >> 8) & 3u);
+            const uint8_t value = *request & 0xFF;
+            char line[] = "r 0x000 0x00\n";
+            line[0] = (*request >> 10) != 0 ? 'w' : 'r';
+            line[4] = kHex[(address >> 8) & 15];
+            line[5] = kHex[(address >> 4) & 15];
+            line[6] = kHex[address & 15];
+            line[10] = kHex[value >> 4];
+            line[11] = kHex[value & 15];
+            put(line, sizeof line - 1);
+        }
+    });
     put("close\n", 6);
     file.Append(text.data(), used);
 }
@@ -114,7 +110,8 @@ int WriteSimFiles(int directory, const std::string& directoryName, const SimReco
     };
     {
         OutputFile wire(directory, "wire.bin");
-        wire.Append(record.wire.data(), record.wire.size());
+        record.wire.ForEachPiece(
+            [&](const uint8_t* piece, size_t count) { wire.Append(piece, count); });
         finish(wire, "wire.bin");
     }
     {

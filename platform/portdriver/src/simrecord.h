@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,55 @@
 #include "port.h"
 
 namespace portdriver {
+
+// An append-only buffer for the request path: appending is a compare and a store. It grows by
+// whole chunks, out of line, and never copies or clears what it holds, so that a long session
+// costs no more than the pages it fills. At its limit it keeps what it has.
+template <typename T>
+class AppendBuffer {
+public:
+    static constexpr size_t kChunkSize = (size_t{1} << 20) / sizeof(T);  // 1 MB a chunk
+
+    explicit AppendBuffer(size_t limit) : chunkLimit_((limit + kChunkSize - 1) / kChunkSize) {}
+
+    void Append(T value) {
+        if (next_ == chunkEnd_ && !Grow()) {
+            return;
+        }
+        *next_++ = value;
+    }
+
+    bool truncated() const { return truncated_; }
+
+    // Calls visit(const T* data, size_t count) for the held values, in order, chunk by chunk.
+    template <typename Visit>
+    void ForEachPiece(Visit visit) const {
+        for (size_t i = 0; i < chunks_.size(); ++i) {
+            const bool last = i + 1 == chunks_.size();
+            visit(chunks_[i].get(),
+                  last ? static_cast<size_t>(next_ - chunks_[i].get()) : kChunkSize);
+        }
+    }
+
+private:
+    [[gnu::noinline]] bool Grow() {
+        if (chunks_.size() >= chunkLimit_) {
+            truncated_ = true;
+            return false;
+        }
+        chunks_.emplace_back(
+            new T[kChunkSize]);  // left uninitialised: only what is appended is read
+        next_ = chunks_.back().get();
+        chunkEnd_ = next_ + kChunkSize;
+        return true;
+    }
+
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    T* next_ = nullptr;
+    T* chunkEnd_ = nullptr;
+    size_t chunkLimit_;
+    bool truncated_ = false;
+};
 
 struct SimRecord {
     // Recording stops at these sizes (a runaway sender must not take all memory): 256 MB of
@@ -24,11 +74,13 @@ struct SimRecord {
                                      (write ? 1u : 0u) << 10);
     }
 
-    std::vector<uint8_t> wire;       // every latched byte, in order
-    std::vector<uint16_t> requests;  // kept only when the session records requests
+    AppendBuffer<uint8_t> wire{kWireLimit};          // every latched byte, in order
+    AppendBuffer<uint16_t> requests{kRequestLimit};  // kept only when the session records requests
     bool recordRequests = false;
-    bool truncated = false;  // a limit was reached and later bytes or requests are missing
     CopierMemory memory;
+
+    // A limit was reached: later bytes or requests are missing from the files.
+    bool truncated() const { return wire.truncated() || requests.truncated(); }
 };
 
 // Writes wire.bin, memory.bin, header.bin and, where requests are recorded, requests.log into the
