@@ -52,9 +52,13 @@ void FilePanels::Show(const FilePanelState& state) {
     if (dialog == nullptr) {
         dialog = Create(state);
     }
+    if (dialog->isVisible()) {
+        // Shown again while open: brought to the front.
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
     dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
 }
 
 void FilePanels::Hide(const BFilePanel* panel) {

@@ -73,7 +73,6 @@ WindowPeer::~WindowPeer() = default;
 
 void WindowPeer::Show() {
     fWidget->show();
-    fWidget->raise();
 }
 
 void WindowPeer::Hide() {

@@ -1,0 +1,137 @@
+// Alerts on Qt: a modal message box that blocks the asking thread until it is answered.
+#include <gtest/gtest.h>
+
+#include <Alert.h>
+#include <AppDefs.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt_test_support.h"
+#include "recorder.h"
+
+namespace {
+
+using namespace kit_qt_test;
+
+constexpr const char* kSignature = "application/x-vnd.Dravlet-kit-test";
+constexpr uint32 kAsk = 0x41534b20;  // 'ASK '
+constexpr const char* kTitle = "Dravlet";
+constexpr const char* kText = "The image is shorter than its header says <b>& more</b>.";
+
+// On the GUI thread: the message box on screen, if there is one.
+QMessageBox* ShownAlert() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// The box's buttons from left to right.
+std::vector<QAbstractButton*> ButtonsInRow(QMessageBox* box) {
+    auto buttons = box->buttons().toVector();
+    std::vector<QAbstractButton*> row(buttons.begin(), buttons.end());
+    std::sort(row.begin(), row.end(),
+              [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+    return row;
+}
+
+struct AlertCase {
+    std::vector<std::string> buttons;
+    alert_type type;
+    QMessageBox::Icon icon;
+    int press;  // the index of the button the user presses
+};
+
+BAlert* MakeAlert(const AlertCase& alert) {
+    auto label = [&](size_t index) {
+        return index < alert.buttons.size() ? alert.buttons[index].c_str() : nullptr;
+    };
+    return new BAlert(kTitle, kText, label(0), label(1), label(2), B_WIDTH_AS_USUAL, alert.type);
+}
+
+class AlertsOnQt : public testing::TestWithParam<AlertCase> {
+protected:
+    void SetUp() override { app = std::make_unique<BApplication>(kSignature); }
+    std::unique_ptr<BApplication> app;
+};
+
+TEST_P(AlertsOnQt, GoOnTheWindowsThreadBlocksItUntilTheBoxIsAnsweredAndReturnsTheButton) {
+    const AlertCase& alert = GetParam();
+    auto* window = new RecorderWindow({{"ask", kAsk}});
+    RecorderView* recorder = window->Recorder();
+    recorder->On(kAsk, [&](RecorderView&) { return MakeAlert(alert)->Go(); });
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        Click(window, "ask");
+        ASSERT_TRUE(WaitOnGui([] { return ShownAlert() != nullptr; }));
+        EXPECT_TRUE(recorder->Records().empty()) << "the handler waits for the answer";
+        OnGui([&] {
+            QMessageBox* box = ShownAlert();
+            EXPECT_TRUE(box->isModal());
+            EXPECT_EQ(box->windowTitle().toStdString(), kTitle);
+            EXPECT_EQ(box->text().toStdString(), kText);
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->icon(), alert.icon);
+            const auto row = ButtonsInRow(box);
+            ASSERT_EQ(row.size(), alert.buttons.size());
+            for (size_t i = 0; i < row.size(); ++i) {
+                EXPECT_EQ(row[i]->text().toStdString(), alert.buttons[i]);
+            }
+            row[static_cast<size_t>(alert.press)]->click();
+        });
+        ASSERT_TRUE(recorder->WaitForRecords(1));
+        const Record record = recorder->Records().front();
+        EXPECT_EQ(record.result, alert.press);
+        EXPECT_TRUE(record.onWindowThread);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, AlertsOnQt,
+    testing::Values(AlertCase{{"OK"}, B_INFO_ALERT, QMessageBox::Information, 0},
+                    AlertCase{{"Cancel", "Retry", "Go on"}, B_STOP_ALERT, QMessageBox::Critical, 1},
+                    AlertCase{{"No", "Yes"}, B_WARNING_ALERT, QMessageBox::Warning, 1}));
+
+TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
+    BApplication app(kSignature);
+    QTimer::singleShot(0, [] {
+        QMessageBox* box = ShownAlert();
+        ASSERT_NE(box, nullptr);
+        ButtonsInRow(box).front()->click();
+    });
+    EXPECT_EQ(MakeAlert({{"Skip", "OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go(), 0);
+}
+
+TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {
+    BApplication app(kSignature);
+    auto* window = new RecorderWindow({{"ask", kAsk}});
+    RecorderView* recorder = window->Recorder();
+    recorder->On(kAsk, [](RecorderView&) {
+        return MakeAlert({{"OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go();
+    });
+    window->Show();
+    RunWithScript(app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        Click(window, "ask");
+        ASSERT_TRUE(WaitOnGui([] { return ShownAlert() != nullptr; }));
+        app.PostMessage(B_QUIT_REQUESTED);
+        ASSERT_TRUE(recorder->WaitForRecords(1));
+        EXPECT_EQ(recorder->Records().front().result, -1);
+    });
+    EXPECT_EQ(app.CountWindows(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The real main window on real Qt widgets: its layout, its frame and how closing it ends the run.
+#include <gtest/gtest.h>
+
+#include <Application.h>
+#include <StringView.h>
+
+#include <QColor>
+#include <QImage>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QWidget>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BoxWidget.h"
+#include "qt_test_support.h"
+#include "swcview.h"
+#include "swcwindow.h"
+
+namespace {
+
+using kit_qt_test::OnGui;
+using kit_qt_test::RunWithScript;
+using kit_qt_test::WaitFor;
+using kit_qt_test::WaitOnGui;
+using kit_qt_test::WidgetOf;
+
+constexpr const char* kSignature = "application/x-vnd.Dravlet";
+
+enum class Parent { Panel, Box };
+enum class Kind { Button, Label };
+
+struct LayoutRow {
+    const char* name;
+    Kind kind;
+    Parent parent;
+    int left, top, right, bottom;  // inclusive edges, in the parent's coordinates
+    const char* text;              // null for a credit line, whose wording is free
+    Qt::Alignment alignment;       // of a label's text
+};
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+// In the order the panel creates them.
+const LayoutRow kLayout[] = {
+    {"button1", Kind::Button, Parent::Panel, 11, 270, 65, 296, "Transfer", {}},
+    {"button2", Kind::Button, Parent::Panel, 76, 270, 140, 296, "Information", {}},
+    {"button3", Kind::Button, Parent::Panel, 154, 271, 215, 295, "Unlock", {}},
+    {"button4", Kind::Button, Parent::Panel, 230, 270, 294, 295, "Run Cart", {}},
+    {"sview1", Kind::Label, Parent::Box, 5, 10, 57, 34, "Format:", kLeft},
+    {"sview2", Kind::Label, Parent::Box, 5, 34, 55, 54, "Title:", kLeft},
+    {"sview3", Kind::Label, Parent::Box, 5, 56, 52, 74, "Size:", kLeft},
+    {"sview4", Kind::Label, Parent::Box, 5, 74, 56, 96, "Version:", kLeft},
+    {"sview5", Kind::Label, Parent::Box, 5, 93, 71, 115, "Country:", kLeft},
+    {"sview6", Kind::Label, Parent::Box, 5, 119, 82, 138, "Maker:", kLeft},
+    {"sview7", Kind::Label, Parent::Box, 5, 135, 76, 158, "Battery Ram:", kLeft},
+    {"sview8", Kind::Label, Parent::Box, 5, 161, 74, 181, "High-Rom:", kLeft},
+    {"sview9", Kind::Label, Parent::Box, 5, 183, 77, 203, "Intro/Trainer:", kLeft},
+    {"sview10", Kind::Label, Parent::Panel, 62, 223, 234, 240, nullptr, kCentre},
+    {"sview11", Kind::Label, Parent::Panel, 15, 240, 288, 254, nullptr, kCentre},
+    {"sview12", Kind::Label, Parent::Box, 83, 16, 259, 35, "", kLeft},
+    {"sview13", Kind::Label, Parent::Box, 83, 37, 237, 53, "", kLeft},
+    {"sview14", Kind::Label, Parent::Box, 83, 56, 195, 75, "", kLeft},
+    {"sview15", Kind::Label, Parent::Box, 83, 79, 260, 96, "", kLeft},
+    {"sview16", Kind::Label, Parent::Box, 83, 97, 265, 115, "", kLeft},
+    {"sview17", Kind::Label, Parent::Box, 83, 116, 190, 138, "", kLeft},
+    {"sview18", Kind::Label, Parent::Box, 83, 140, 195, 158, "", kLeft},
+    {"sview19", Kind::Label, Parent::Box, 83, 161, 220, 180, "", kLeft},
+    {"sview20", Kind::Label, Parent::Box, 82, 185, 188, 202, "", kLeft},
+    {"sview21", Kind::Label, Parent::Panel, 120, 258, 217, 268, nullptr, kCentre},
+};
+
+QRect Covered(int left, int top, int right, int bottom) {
+    return QRect(left, top, right - left + 1, bottom - top + 1);
+}
+
+std::vector<QWidget*> ChildWidgets(const QWidget* parent) {
+    std::vector<QWidget*> children;
+    for (QObject* child : parent->children()) {
+        if (auto* widget = qobject_cast<QWidget*>(child)) {
+            children.push_back(widget);
+        }
+    }
+    return children;
+}
+
+std::vector<std::string> ChildNames(const QWidget* parent) {
+    std::vector<std::string> names;
+    for (const QWidget* child : ChildWidgets(parent)) {
+        names.push_back(child->objectName().toStdString());
+    }
+    return names;
+}
+
+// The window's widget holds the widget of its top view, which holds the panel view's.
+QWidget* PanelWidget(QWidget* window) {
+    const auto top = ChildWidgets(window);
+    if (top.size() != 1) {
+        return nullptr;
+    }
+    const auto panel = ChildWidgets(top.front());
+    return panel.size() == 1 ? panel.front() : nullptr;
+}
+
+class MainWindowOnQt : public testing::Test {
+protected:
+    void SetUp() override {
+        app = new BApplication(kSignature);
+        window = new SwcWindow(kMainWindowFrame);
+        // The free wording of the credit lines, as the panel holds it.
+        for (const char* name : {"sview10", "sview11", "sview21"}) {
+            creditLines[name] = static_cast<BStringView*>(window->FindView(name))->Text();
+        }
+    }
+
+    void TearDown() override { delete app; }
+
+    BApplication* app = nullptr;
+    SwcWindow* window = nullptr;
+    std::map<std::string, std::string> creditLines;
+};
+
+TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLayout) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        OnGui([&] {
+            QWidget* panel = PanelWidget(WidgetOf(window));
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->geometry(), Covered(0, 0, 309, 302));
+            EXPECT_TRUE(panel->autoFillBackground());
+            EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(230, 230, 230));
+
+            const auto panelChildren = ChildWidgets(panel);
+            ASSERT_FALSE(panelChildren.empty());
+            auto* box = dynamic_cast<kit::qt::BoxWidget*>(panelChildren.front());
+            ASSERT_NE(box, nullptr) << "the box is the panel's first child";
+            EXPECT_EQ(box->geometry(), Covered(8, 6, 303, 222));
+            EXPECT_EQ(box->Label(), "Cartridge Information:");
+            EXPECT_EQ(box->Border(), B_FANCY_BORDER);
+            EXPECT_EQ(box->font().pixelSize(), 10);
+
+            std::vector<std::string> panelOrder{""};  // the box has no name
+            std::vector<std::string> boxOrder;
+            for (const LayoutRow& row : kLayout) {
+                SCOPED_TRACE(row.name);
+                QWidget* parent = row.parent == Parent::Panel ? panel : box;
+                (row.parent == Parent::Panel ? panelOrder : boxOrder).push_back(row.name);
+
+                const auto found = panel->findChildren<QWidget*>(row.name);
+                ASSERT_EQ(found.size(), 1);
+                QWidget* widget = found.front();
+                EXPECT_EQ(widget->parentWidget(), parent);
+                EXPECT_EQ(widget->geometry(), Covered(row.left, row.top, row.right, row.bottom));
+                EXPECT_TRUE(widget->isVisible());
+
+                const std::string text =
+                    row.text != nullptr ? std::string(row.text) : creditLines[row.name];
+                if (row.kind == Kind::Button) {
+                    auto* button = dynamic_cast<QPushButton*>(widget);
+                    ASSERT_NE(button, nullptr);
+                    EXPECT_EQ(button->text().toStdString(), text);
+                } else {
+                    auto* label = dynamic_cast<QLabel*>(widget);
+                    ASSERT_NE(label, nullptr);
+                    EXPECT_EQ(label->text().toStdString(), text);
+                    EXPECT_EQ(label->alignment(), row.alignment);
+                    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+                }
+            }
+            EXPECT_EQ(ChildNames(panel), panelOrder);
+            EXPECT_EQ(ChildNames(box), boxOrder);
+        });
+    });
+}
+
+TEST_F(MainWindowOnQt, BoxDrawsAnEtchedBorderWhoseTopEdgeTheLabelInterrupts) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        OnGui([&] {
+            QWidget* panel = PanelWidget(WidgetOf(window));
+            ASSERT_NE(panel, nullptr);
+            auto* box = dynamic_cast<kit::qt::BoxWidget*>(ChildWidgets(panel).front());
+            ASSERT_NE(box, nullptr);
+            // What the panel shows where the box is, labels included.
+            const QImage image = panel->grab(box->geometry()).toImage();
+            const QColor background(230, 230, 230);
+            const QRect label = box->LabelRect();
+            const int top = box->TopEdge();
+            auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+
+            EXPECT_LT(label.left(), 20) << "the label sits near the left";
+            EXPECT_LE(std::abs(label.center().y() - top), 1) << "its middle is on the top edge";
+            EXPECT_NE(at(3, top), background) << "the top edge left of the label";
+            EXPECT_NE(at(box->width() - 5, top), background) << "the top edge right of it";
+            EXPECT_EQ(at(label.left() - 2, top), background) << "the edge stops before the label";
+            EXPECT_EQ(at(label.right() + 2, top), background) << "and starts again after it";
+            EXPECT_NE(at(0, box->height() / 2), background) << "the left edge";
+            EXPECT_NE(at(box->width() - 1, box->height() / 2), background) << "the right edge";
+            EXPECT_NE(at(box->width() / 2, box->height() - 1), background) << "the bottom edge";
+
+            int inked = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x) {
+                    inked += at(x, y).lightness() < 128 ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inked, 20) << "the label's text is drawn";
+        });
+    });
+}
+
+TEST_F(MainWindowOnQt, WindowIsTitledDravletAtItsFrameAndCanBeNeitherResizedNorZoomed) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        OnGui([&] {
+            QWidget* widget = WidgetOf(window);
+            EXPECT_TRUE(widget->isWindow());
+            EXPECT_TRUE(widget->isVisible());
+            EXPECT_EQ(widget->windowTitle(), "Dravlet");
+            EXPECT_EQ(widget->geometry(), Covered(271, 129, 580, 431));
+            EXPECT_EQ(widget->minimumSize(), QSize(310, 303));
+            EXPECT_EQ(widget->maximumSize(), QSize(310, 303));
+            const Qt::WindowFlags flags = widget->windowFlags();
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+            EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        });
+    });
+}
+
+TEST_F(MainWindowOnQt, ClosingTheWindowEndsTheRun) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        bool closedAtOnce = true;
+        // The close event only asks the window; its QuitRequested ends the application.
+        OnGui([&] { closedAtOnce = WidgetOf(window)->close(); });
+        EXPECT_FALSE(closedAtOnce);
+        EXPECT_TRUE(WaitFor([&] { return app->LoopEnded(); }));
+    });
+    EXPECT_EQ(app->CountWindows(), 0);
+}
+
+}  // namespace
