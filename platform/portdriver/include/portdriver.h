@@ -31,15 +31,24 @@ struct Record {
 };
 static_assert(sizeof(Record) == 8, "the driver's record is 8 bytes");
 
-// Opens the device at path (kDevicePath) on the backend DRAVLET_PORT names. Returns a descriptor,
-// or -1 with errno set; LastError() then says what went wrong in words for the user.
+// Opens the device at path (kDevicePath) on the backend DRAVLET_PORT names, read at every open.
+// Returns a real descriptor of the system (closed by close below), or -1 with errno set;
+// LastError() then says what went wrong in words for the user. Any other path fails with ENOENT, a
+// value of DRAVLET_PORT that is not understood with EINVAL.
 int open(const char* path, int flags);
-// One request on an open descriptor; -1 with errno set (EBADF for a descriptor that is not open).
+// One request on an open descriptor: record->data receives (kReadRegister) or gives
+// (kWriteRegister) the byte of the register at record->address. Returns 0, or -1 with errno set:
+// EBADF for a descriptor that open did not return or that is closed, EINVAL for another address
+// or request, EFAULT for no record. Takes no lock: a descriptor must not be closed on one thread
+// while another thread's request on it is under way.
 int ioctl(int fd, unsigned long request, void* record, size_t length);
-// Closes the device; the backend finishes its work (the simulated copier writes its files).
+// Closes the device and its descriptor, once: the backend finishes its work (the simulated copier
+// writes its files). -1 with errno set and LastError() when that work failed (the descriptor is
+// closed all the same), or with EBADF for a descriptor that is not open.
 int close(int fd);
 
-// The message for the last open that failed on this thread: names the device and the reason.
+// The message for the last open or close that failed on this thread: names the device (or the
+// directory) and the reason, and what the user can do about it.
 const char* LastError();
 
 }  // namespace portdriver

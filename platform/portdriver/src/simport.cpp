@@ -70,10 +70,8 @@ public:
         int result = WriteSimFiles(descriptor(), directoryName_, record_, failure);
         if (result == 0 && record_.truncated()) {
             failure.error = EFBIG;
-            failure.message =
-                "simulated copier: the session was too long to record whole; the "
-                "files in " +
-                directoryName_ + " end early";
+            failure.message = "simulated copier: the session was too long to record whole; " +
+                              std::string("its files in ") + directoryName_ + " end early";
             result = -1;
         }
         if (::close(descriptor()) < 0 && result == 0) {

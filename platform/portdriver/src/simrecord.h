@@ -48,8 +48,8 @@ private:
             truncated_ = true;
             return false;
         }
-        chunks_.emplace_back(
-            new T[kChunkSize]);  // left uninitialised: only what is appended is read
+        // Left uninitialised: only what was appended is ever read.
+        chunks_.emplace_back(new T[kChunkSize]);
         next_ = chunks_.back().get();
         chunkEnd_ = next_ + kChunkSize;
         return true;
