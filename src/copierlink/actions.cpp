@@ -26,7 +26,7 @@ bool SwcView::openport() {
     }
     char text[1024];
     std::snprintf(text, sizeof text,
-                  "Cannot open the parallel port: %s\nNothing was sent to the copier. Check the "
+                  "The copier cannot be reached: %s\nNothing was sent to the copier. Check the "
                   "port (DRAVLET_PORT names it) and try again.",
                   portdriver::LastError());
     linkfault(kLinkPortNotOpened, text);

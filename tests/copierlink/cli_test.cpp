@@ -25,14 +25,14 @@ using copiertest::SimCopier;
 using copiertest::TempDir;
 using wire::Bytes;
 
-struct Run {
+struct CliRun {
     int status = -1;
     std::string out;
     std::string err;
 };
 
 // Runs dravlet-cli with the arguments; standard error goes to errFd when one is given.
-Run RunCli(const std::vector<std::string>& arguments, int errFd = -1) {
+CliRun RunCli(const std::vector<std::string>& arguments, int errFd = -1) {
     TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     const pid_t child = fork();
@@ -49,7 +49,7 @@ Run RunCli(const std::vector<std::string>& arguments, int errFd = -1) {
         execve(DRAVLET_CLI, argv.data(), environ);
         _exit(127);
     }
-    Run run;
+    CliRun run;
     int status = 0;
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -124,7 +124,7 @@ TEST_P(Cli, EndsWithItsExitStatus) {
         setenv("DRAVLET_PORT", ("ppdev:" + images.File("parport")).c_str(), 1);
     }
 
-    const Run run = RunCli(arguments);
+    const CliRun run = RunCli(arguments);
     EXPECT_EQ(run.status, GetParam().status) << run.out << run.err;
     EXPECT_EQ(copiertest::ReadBytes(images.File("GAME.SWC")), Image(4)) << "the image was changed";
 }
@@ -150,7 +150,7 @@ TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
         windowWire = copier.Wire();
     }
     SimCopier copier("");
-    const Run run = RunCli({"transfer", image});
+    const CliRun run = RunCli({"transfer", image});
 
     EXPECT_EQ(run.status, kExitDone);
     EXPECT_EQ(run.out, windowOut);
@@ -170,7 +170,7 @@ TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
     ASSERT_EQ(unlockpt(master), 0);
     const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
-    const Run run = RunCli({"transfer", image}, terminal);
+    const CliRun run = RunCli({"transfer", image}, terminal);
     close(terminal);
 
     std::string shown;

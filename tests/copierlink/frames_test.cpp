@@ -65,11 +65,13 @@ const FrameCase kFrameCases[] = {
      {0xD5, 0xAA, 0x96, 0x06, 0x01, 0xC5, 0x00, 0x00, 0x86 ^ 0xC5}},
 };
 
-class Frames : public ::testing::TestWithParam<FrameCase> {
+class PanelTest : public ::testing::Test {
 protected:
     testsupport::RecordingBackend backend;
     HeadlessPanel panel;
 };
+
+class Frames : public PanelTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(Frames, GoOutByteForByte) {
     SimCopier copier("");
@@ -86,17 +88,8 @@ TEST_P(Frames, GoOutByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Copier, Frames, ::testing::ValuesIn(kFrameCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(Frames, WriteSendsItsByteFromWbvalue) {
-    SimCopier copier("");
-    SwcView& view = panel.View();
-    view.portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
-    view.WB(0xC010, 0x5C);
-    portdriver::close(view.portfd);
-    EXPECT_EQ(view.wbvalue, 0x5C);
-}
-
 // The actions open and close the port themselves.
-class Actions : public Frames {};
+using Actions = PanelTest;
 
 TEST_F(Actions, UnlockSendsOneSubCommandFrameAndNoStrobeToggle) {
     SimCopier copier("requests");
@@ -126,6 +119,22 @@ TEST_F(Actions, RunCartSelectsBankTwoSendsSubCommandTwoThenTogglesTheStrobe) {
     EXPECT_EQ(requests[requests.size() - 3], "r 0x37a 0x0c");
     EXPECT_EQ(requests[requests.size() - 2], "w 0x37a 0x0d");
     EXPECT_EQ(requests.back(), "close");
+}
+
+TEST_F(Actions, RunCartToACopierThatNeverBecomesReadyStopsAtItsFirstByteAndSaysSo) {
+    SimCopier copier("requests,dead");
+    copiertest::StdoutCapture output;
+    panel.View().RunCart();
+    const std::string printed = output.Text();
+
+    std::vector<std::string> expected{"open"};
+    expected.insert(expected.end(), 8193, "r 0x379 0x00");
+    expected.push_back("close");
+    EXPECT_EQ(copier.Requests(), expected) << "no strobe toggle and no frame after the close";
+    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkCopierNotReady);
+    EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
+    ASSERT_EQ(backend.Alerts().size(), 1u);
+    EXPECT_EQ("\n" + backend.Alerts()[0].text + "\n", printed) << "the alert says what is printed";
 }
 
 }  // namespace

@@ -54,8 +54,7 @@ struct Part {
         return data;
     }
     // Block k as the copier must receive it: what the file holds there, zeros past its end.
-    Bytes BlockSent(size_t k) const {
-        const Bytes data = Data();
+    static Bytes BlockSent(const Bytes& data, size_t k) {
         Bytes block(kBlock, 0);
         for (size_t i = 0; i < kBlock && k * kBlock + i < data.size(); ++i) {
             block[i] = data[k * kBlock + i];
@@ -108,78 +107,53 @@ Part WithData(Part part, long bytes) {
     return part;
 }
 
+// An upload that runs to its end, and one that a part file ends early.
+UploadCase Uploaded(std::string name, std::vector<Part> files, size_t partsSent,
+                    std::array<uint8_t, 2> blocksSent, uint8_t mode) {
+    return {std::move(name),    std::move(files),
+            partsSent,          true,
+            blocksSent,         mode,
+            SwcView::kLinkDone, ""};
+}
+
+UploadCase Stopped(std::string name, std::vector<Part> files, size_t partsSent,
+                   std::array<uint8_t, 2> blocksSent, uint8_t mode, int linkresult,
+                   std::string message) {
+    return {std::move(name), std::move(files),  partsSent, false, blocksSent, mode,
+            linkresult,      std::move(message)};
+}
+
 const UploadCase kUploadCases[] = {
-    {"NoBlocks", {Game("GAME.SWC", 0, 0x00)}, 1, true, {0x00, 0x00}, 0x00},
-    {"ThreeBlocks", {Game("GAME.SWC", 3)}, 1, true, {0x03, 0x00}, 0x1C},
-    {"ExactlyFiveHundredTwelveBlocks", {Game("BIG.SWC", 512)}, 1, true, {0x00, 0x02}, 0x1C},
-    {"FiveHundredThirteenBlocks", {Game("HUGE.SWC", 513)}, 1, true, {0x01, 0x02}, 0x1C},
-    {"FlagsBitSevenForcesMode30",
-     {WithFlags(Game("GAME.SWC", 1, 0x0C), 0x80)},
-     1,
-     true,
-     {0x01, 0x00},
-     0x30},
-    {"FlagsWithoutBitSevenKeepMode",
-     {WithFlags(Game("GAME.SWC", 1, 0x0C), 0x7F)},
-     1,
-     true,
-     {0x01, 0x00},
-     0x0C},
-    {"IdBytesOfAGameImageAreUploaded",
-     {WithId(Game("GAME.SWC", 2), 0xAA, 0xBB, 0x04)},
-     1,
-     true,
-     {0x02, 0x00},
-     0x1C},
-    {"IdBytesOfAnotherFileTypeAreRefused",
-     {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)},
-     0,
-     false,
-     {0x00, 0x00},
-     0x25,
-     SwcView::kLinkPartRefused,
-     "SAVE.SWC was not sent: its copier header gives the file type 5"},
-    {"FileTypeWithoutBothIdBytesIsUploaded",
-     {WithId(Game("GAME.SWC", 2), 0xAA, 0x00, 0x05)},
-     1,
-     true,
-     {0x02, 0x00},
-     0x1C},
-    {"TwoDigitPartsOf256Blocks",
-     {Game("GAME.1", 256, 0x40 | 0x1C), Game("GAME.2", 256, 0x0C)},
-     2,
-     true,
-     {0x00, 0x02},
-     0x0C},
-    {"LetterPartsNameTheNextByTheirLastLetter",
-     {Game("GAMEA.SWC", 1, 0x40), Game("GAMEB.SWC", 2, 0x40), Game("GAMEC.SWC", 1, 0x08),
-      Game("GAMED.SWC", 5)},
-     3,
-     true,
-     {0x04, 0x00},
-     0x08},
-    {"HeaderCountBeyondTheFileSendsZerosForTheMissingBytes",
-     {WithData(Game("SHORT.SWC", 3), kBlock + 100)},
-     1,
-     true,
-     {0x03, 0x00},
-     0x1C},
-    {"MissingNextPartEndsTheUploadWithoutTheClosingRules",
-     {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)},
-     1,
-     false,
-     {0x02, 0x00},
-     0x4C,
-     SwcView::kLinkPartMissing,
-     "/GAMEB.SWC: No such file or directory"},
-    {"RefusedSecondPartEndsTheUploadAfterTheFirst",
-     {Game("GAME.1", 2, 0x40), WithId(Game("GAME.2", 1, 0x33), 0xAA, 0xBB, 0x06)},
-     1,
-     false,
-     {0x02, 0x00},
-     0x33,
-     SwcView::kLinkPartRefused,
-     "GAME.2 was not sent"},
+    Uploaded("NoBlocks", {Game("GAME.SWC", 0, 0x00)}, 1, {0x00, 0x00}, 0x00),
+    Uploaded("ThreeBlocks", {Game("GAME.SWC", 3)}, 1, {0x03, 0x00}, 0x1C),
+    Uploaded("ExactlyFiveHundredTwelveBlocks", {Game("BIG.SWC", 512)}, 1, {0x00, 0x02}, 0x1C),
+    Uploaded("FiveHundredThirteenBlocks", {Game("HUGE.SWC", 513)}, 1, {0x01, 0x02}, 0x1C),
+    Uploaded("FlagsBitSevenForcesMode30", {WithFlags(Game("GAME.SWC", 1, 0x0C), 0x80)}, 1,
+             {0x01, 0x00}, 0x30),
+    Uploaded("FlagsWithoutBitSevenKeepMode", {WithFlags(Game("GAME.SWC", 1, 0x0C), 0x7F)}, 1,
+             {0x01, 0x00}, 0x0C),
+    Uploaded("IdBytesOfAGameImageAreUploaded", {WithId(Game("GAME.SWC", 2), 0xAA, 0xBB, 0x04)}, 1,
+             {0x02, 0x00}, 0x1C),
+    Stopped("IdBytesOfAnotherFileTypeAreRefused",
+            {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)}, 0, {0x00, 0x00}, 0x25,
+            SwcView::kLinkPartRefused,
+            "SAVE.SWC was not sent: its copier header gives the file type 5"),
+    Uploaded("FileTypeWithoutBothIdBytesIsUploaded",
+             {WithId(Game("GAME.SWC", 2), 0xAA, 0x00, 0x05)}, 1, {0x02, 0x00}, 0x1C),
+    Uploaded("TwoDigitPartsOf256Blocks",
+             {Game("GAME.1", 256, 0x40 | 0x1C), Game("GAME.2", 256, 0x0C)}, 2, {0x00, 0x02}, 0x0C),
+    Uploaded("LetterPartsNameTheNextByTheirLastLetter",
+             {Game("GAMEA.SWC", 1, 0x40), Game("GAMEB.SWC", 2, 0x40), Game("GAMEC.SWC", 1, 0x08),
+              Game("GAMED.SWC", 5)},
+             3, {0x04, 0x00}, 0x08),
+    Uploaded("HeaderCountBeyondTheFileSendsZerosForTheMissingBytes",
+             {WithData(Game("SHORT.SWC", 3), kBlock + 100)}, 1, {0x03, 0x00}, 0x1C),
+    // Neither the rule of byte 3 (mode 0x30) nor the write of 2 nor the last bank select.
+    Stopped("MissingNextPartEndsTheUpload", {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)}, 1,
+            {0x02, 0x00}, 0x4C, SwcView::kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
+    Stopped("RefusedSecondPartEndsTheUploadAfterTheFirst",
+            {Game("GAME.1", 2, 0x40), WithId(Game("GAME.2", 1, 0x33), 0xAA, 0xBB, 0x06)}, 1,
+            {0x02, 0x00}, 0x33, SwcView::kLinkPartRefused, "GAME.2 was not sent"),
 };
 
 // The protocol's reading of an upload: the write to 0xC008; per part file bank 0 and its header to
@@ -192,11 +166,12 @@ Bytes ExpectedWire(const UploadCase& upload) {
     uint32_t bank = 0;
     for (size_t p = 0; p < upload.partsSent; ++p) {
         const Part& part = upload.files[p];
+        const Bytes data = part.Data();
         wire.Bank(0).Write(0x0400, part.Header());
         for (size_t k = 0; k < part.count; ++k, ++bank) {
             wire.WriteByte(0xC010, static_cast<uint8_t>(bank / 512));
             wire.Bank(static_cast<uint16_t>(bank));
-            wire.Write(0x8000, part.BlockSent(k));
+            wire.Write(0x8000, Part::BlockSent(data, k));
         }
     }
     if (upload.completes) {
@@ -312,8 +287,9 @@ TEST_F(PanelFixture, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
 
     Bytes blocks;
     for (const Part* part : {&first, &second}) {
+        const Bytes data = part->Data();
         for (size_t k = 0; k < part->count; ++k) {
-            const Bytes block = part->BlockSent(k);
+            const Bytes block = Part::BlockSent(data, k);
             blocks.insert(blocks.end(), block.begin(), block.end());
         }
     }
@@ -333,7 +309,7 @@ TEST_F(PanelFixture, PortThatCannotBeOpenedStillShowsTheIdentificationAndSendsNo
     const std::string printed = output.Text();
 
     EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPortNotOpened);
-    EXPECT_NE(printed.find("Cannot open the parallel port"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The copier cannot be reached: "), std::string::npos) << printed;
     EXPECT_NE(printed.find(device), std::string::npos) << "the message names the device";
     EXPECT_TRUE(AnyAlertContains(backend, device));
     EXPECT_STRNE(panel.View().sview12->Text(), "") << "the identification was shown";
