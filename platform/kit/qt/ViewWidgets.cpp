@@ -39,9 +39,13 @@ Qt::Alignment ToQtAlignment(alignment align) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-// The kit's font sizes are the platform's, where a point is a pixel of the screen.
-void ApplyFontSize(QWidget& widget, float size) {
+// The platform's plain font is a Helvetica face, and the kit's frames are sized for it: a face of
+// the same widths is taken where one is installed, Qt's usual one otherwise. Its sizes are the
+// platform's, where a point is a pixel of the screen.
+void ApplyFont(QWidget& widget, float size) {
     QFont font = widget.font();
+    font.setFamilies(
+        {"Nimbus Sans", "Liberation Sans", "Arimo", "Helvetica", "Arial", font.family()});
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     widget.setFont(font);
 }
@@ -104,7 +108,7 @@ QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BWindow* w
 void ApplyViewState(QWidget& widget, const ViewState& view) {
     widget.setObjectName(ToQString(view.name));
     widget.setGeometry(ToQRect(view.frame));
-    ApplyFontSize(widget, view.fontSize);
+    ApplyFont(widget, view.fontSize);
     switch (view.kind) {
         case ViewState::Kind::Box: {
             auto& box = static_cast<BoxWidget&>(widget);
