@@ -49,18 +49,19 @@ public:
     // Whether the caller is the thread that handles this looper's messages.
     bool IsLooperThread() const;
 
-    // For the kit's backends, which may drive a loop from an event loop of their own:
-    // handles every message queued now on the calling thread; false once the loop has quit.
+    // For the kit's backends, which run the application's loop on the main thread:
+    // runs the loop on the calling thread until it ends...
+    void RunLoop();
+    // ...or, from an event loop of their own, handles every message queued now on the calling
+    // thread; false once the loop has ended.
     bool DispatchPending();
-    // Called from the posting thread after every post.
+    // Called from the posting thread after every post and when the loop ends.
     void SetWakeHook(std::function<void()> hook);
+    bool LoopEnded() const { return fQuitting.load(); }
 
 protected:
-    // Runs the loop on the calling thread until it quits (the application's loop).
-    void RunLoop();
-    // Marks the loop as ended without deleting the looper.
+    // Marks the loop as ended and wakes it, without deleting the looper.
     void EndLoop();
-    bool LoopEnded() const { return fQuitting.load(); }
 
     // A call on the looper's thread every interval while the loop runs; 0 turns it off.
     void SetTickInterval(bigtime_t interval);
@@ -72,9 +73,12 @@ private:
         BHandler* handler;
     };
 
+    enum class Next { Message, Tick, Ended, Empty };
+
     void ThreadMain();
-    bool TakeNext(Envelope& next, bool wait);
+    Next TakeNext(Envelope& next, bool wait);
     void Deliver(Envelope& envelope);
+    void Wake();
 
     mutable std::mutex fQueueMutex;
     std::condition_variable fQueueChanged;
@@ -93,4 +97,5 @@ private:
     std::atomic<thread_id> fThreadId{-1};
     std::atomic<std::thread::id> fLoopThread{};
     std::atomic<bool> fQuitting{false};
+    bool fJoinedByQuitter = false;  // Quit from another thread joins the thread and deletes
 };

@@ -54,6 +54,8 @@ protected:
     void Tick() override;
 
 private:
+    friend class BView;
+
     BRect fFrame;
     std::string fTitle;
     window_type fType;

@@ -104,7 +104,7 @@ bool PostToWindow(const BWindow* window, const BMessage& message);
 
 // Message codes that backends post into a window's queue.
 enum : uint32 {
-    // A control was clicked: "source" holds the control (a BControl*) to invoke.
+    // A control was clicked: the pointer "source" holds its ViewState::view, the control to invoke.
     kInvokeControl = 0x5f4b4956,  // '_KIV'
 };
 

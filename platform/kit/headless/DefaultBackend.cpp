@@ -1,0 +1,6 @@
+#include "HeadlessBackend.h"
+
+kit::Backend& kit::DefaultBackend() {
+    static HeadlessBackend backend;
+    return backend;
+}
