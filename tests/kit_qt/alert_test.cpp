@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,16 @@ std::vector<QAbstractButton*> ButtonsInRow(QMessageBox* box) {
 }
 
 struct AlertCase {
+    const char* name;
     std::vector<std::string> buttons;
     alert_type type;
     QMessageBox::Icon icon;
     int press;  // the index of the button the user presses
 };
+
+void PrintTo(const AlertCase& alert, std::ostream* out) {
+    *out << alert.name;
+}
 
 BAlert* MakeAlert(const AlertCase& alert) {
     auto label = [&](size_t index) {
@@ -101,9 +107,16 @@ TEST_P(AlertsOnQt, GoOnTheWindowsThreadBlocksItUntilTheBoxIsAnsweredAndReturnsTh
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, AlertsOnQt,
-    testing::Values(AlertCase{{"OK"}, B_INFO_ALERT, QMessageBox::Information, 0},
-                    AlertCase{{"Cancel", "Retry", "Go on"}, B_STOP_ALERT, QMessageBox::Critical, 1},
-                    AlertCase{{"No", "Yes"}, B_WARNING_ALERT, QMessageBox::Warning, 1}));
+    testing::Values(
+        AlertCase{"InformationWithOneButton", {"OK"}, B_INFO_ALERT, QMessageBox::Information, 0},
+        AlertCase{"StopWithThreeButtons",
+                  {"Cancel", "Retry", "Go on"},
+                  B_STOP_ALERT,
+                  QMessageBox::Critical,
+                  1},
+        AlertCase{
+            "WarningWithTwoButtons", {"No", "Yes"}, B_WARNING_ALERT, QMessageBox::Warning, 1}),
+    [](const testing::TestParamInfo<AlertCase>& info) { return info.param.name; });
 
 TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
     BApplication app(kSignature);
@@ -112,7 +125,7 @@ TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
         ASSERT_NE(box, nullptr);
         ButtonsInRow(box).front()->click();
     });
-    EXPECT_EQ(MakeAlert({{"Skip", "OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go(), 0);
+    EXPECT_EQ(MakeAlert({"", {"Skip", "OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go(), 0);
 }
 
 TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {
@@ -120,7 +133,7 @@ TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {
     auto* window = new RecorderWindow({{"ask", kAsk}});
     RecorderView* recorder = window->Recorder();
     recorder->On(kAsk, [](RecorderView&) {
-        return MakeAlert({{"OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go();
+        return MakeAlert({"", {"OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go();
     });
     window->Show();
     RunWithScript(app, [&] {

@@ -4,6 +4,7 @@
 #include <Application.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,10 @@ struct DisplayCase {
     const char* display;   // DISPLAY, or null
     const char* message;   // the one line expected on standard error
 };
+
+void PrintTo(const DisplayCase& display, std::ostream* out) {
+    *out << display.name;
+}
 
 class WithoutDisplay : public testing::TestWithParam<DisplayCase> {};
 
