@@ -1,6 +1,7 @@
 // The application object: its loop runs on the main thread.
 #pragma once
 
+#include <AppDefs.h>
 #include <Looper.h>
 
 #include <string>

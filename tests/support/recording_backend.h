@@ -1,0 +1,59 @@
+// A headless backend for tests: it records what the program showed (alerts, window titles, file
+// panels) and answers every alert with its first button. Constructing one installs it; it puts
+// back the backend it replaced when it goes.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "HeadlessBackend.h"
+
+namespace testsupport {
+
+class RecordingBackend : public kit::HeadlessBackend {
+public:
+    RecordingBackend() : fPrevious(&kit::CurrentBackend()) { kit::SetBackend(this); }
+    ~RecordingBackend() override { kit::SetBackend(fPrevious); }
+
+    RecordingBackend(const RecordingBackend&) = delete;
+    RecordingBackend& operator=(const RecordingBackend&) = delete;
+
+    int32 RunAlert(const kit::AlertState& alert) override {
+        std::lock_guard lock(fMutex);
+        fAlerts.push_back(alert);
+        return 0;
+    }
+
+    void WindowTitleChanged(const BWindow*, const std::string& title) override {
+        std::lock_guard lock(fMutex);
+        fTitles.push_back(title);
+    }
+
+    void FilePanelShown(const kit::FilePanelState& panel) override {
+        std::lock_guard lock(fMutex);
+        fFilePanels.push_back(panel);
+    }
+
+    std::vector<kit::AlertState> Alerts() const {
+        std::lock_guard lock(fMutex);
+        return fAlerts;
+    }
+    std::vector<std::string> Titles() const {
+        std::lock_guard lock(fMutex);
+        return fTitles;
+    }
+    std::vector<kit::FilePanelState> FilePanels() const {
+        std::lock_guard lock(fMutex);
+        return fFilePanels;
+    }
+
+private:
+    kit::Backend* fPrevious;
+    mutable std::mutex fMutex;
+    std::vector<kit::AlertState> fAlerts;
+    std::vector<std::string> fTitles;
+    std::vector<kit::FilePanelState> fFilePanels;
+};
+
+}  // namespace testsupport
