@@ -168,26 +168,28 @@ int main() {
     const double withoutPacing = (Seconds(upload) - Seconds(driver) - Seconds(pacing)) * perByte;
 
     std::printf(
-        "bench-upload: %d blocks (32 Mbit) to the simulated copier, ready at once; best of %d\n",
+        "bench-upload: %d blocks (32 Mbit) to the simulated copier, ready at once; best "
+        "of %d rounds\n",
         kBlocks, kRounds);
-    std::printf("  bytes on the wire               %12.0f\n", bytes);
-    std::printf("  driver requests                 %12ld   %.3f per byte (must be 4)\n", requests,
+    std::printf("  %-36s %12.0f\n", "bytes sent", bytes);
+    std::printf("  %-36s %12ld    %.3f per byte (must be 4)\n", "driver requests", requests,
                 requests / bytes);
-    std::printf("  upload, whole                   %12.3f ms   %7.1f ns/byte\n",
-                Seconds(upload) * 1e3, Seconds(upload) * perByte);
-    std::printf("  driver + simulated copier alone %12.3f ms   %7.1f ns/byte\n",
-                Seconds(driver) * 1e3, Seconds(driver) * perByte);
-    std::printf("  pacing, %d pauses of 60 us     %12.3f ms   %7.1f ns/byte\n", kBlocks,
-                Seconds(pacing) * 1e3, Seconds(pacing) * perByte);
-    std::printf("  hardware, 4 accesses of ~1 us   %12.3f ms   %7.1f ns/byte\n",
-                bytes * kHardwareNsPerByte / 1e6, kHardwareNsPerByte);
-    std::printf("  program's own cost, with pacing     %7.1f ns/byte = %6.3f%% of the hardware's\n",
-                withPacing, 100 * withPacing / kHardwareNsPerByte);
+    auto line = [&](const char* what, double seconds) {
+        std::printf("  %-36s %12.3f ms %8.1f ns/byte\n", what, seconds * 1e3, seconds * perByte);
+    };
+    line("upload, whole", Seconds(upload));
+    line("driver + simulated copier alone", Seconds(driver));
+    line("pacing: 512 pauses of 60 us", Seconds(pacing));
+    line("hardware: 4 accesses of ~1 us a byte", bytes * kHardwareNsPerByte / 1e9);
+    const double goal = kGoalShare * kHardwareNsPerByte;
+    std::printf("  %-36s %12.1f ns/byte = %.3f%% of the hardware's\n",
+                "program's own cost, with pacing", withPacing,
+                100 * withPacing / kHardwareNsPerByte);
     std::printf(
-        "  program's own cost, without pacing  %7.1f ns/byte = %6.3f%% of the hardware's "
-        "(goal under %.0f%%, %.0f ns/byte): %s\n",
-        withoutPacing, 100 * withoutPacing / kHardwareNsPerByte, 100 * kGoalShare,
-        kGoalShare * kHardwareNsPerByte,
-        withoutPacing < kGoalShare * kHardwareNsPerByte ? "met" : "NOT met");
+        "  %-36s %12.1f ns/byte = %.3f%% of the hardware's: goal under %.0f%% (%.0f "
+        "ns/byte) %s\n",
+        "program's own cost, without pacing", withoutPacing,
+        100 * withoutPacing / kHardwareNsPerByte, 100 * kGoalShare, goal,
+        withoutPacing < goal ? "met" : "NOT MET");
     return requests == 4 * static_cast<long>(wire.size()) ? 0 : 1;
 }
