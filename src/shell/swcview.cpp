@@ -1,5 +1,6 @@
 #include "swcview.h"
 
+#include <AppDefs.h>
 #include <Messenger.h>
 
 bool is_transfer = false;
@@ -86,6 +87,44 @@ void SwcView::AttachedToWindow() {
                                nullptr, false, true);
 }
 
-void SwcView::MessageReceived(BMessage* message) { BView::MessageReceived(message); }
+void SwcView::MessageReceived(BMessage* message) {
+    switch (message->what) {
+        case kInformationCommand:
+            is_transfer = false;
+            filepanel->Show();
+            break;
+        case kTransferCommand:
+            is_transfer = true;
+            filepanel->Show();
+            break;
+        case kUnlockCommand:
+            Unlock();
+            break;
+        case kRunCartCommand:
+            RunCart();
+            break;
+        case B_REFS_RECEIVED:
+            if (message->FindRef("refs", &imageref) != B_OK) {
+                break;
+            }
+            if (is_transfer) {
+                StartTransfer();
+            } else {
+                DisplayInfo();
+            }
+            break;
+        default:
+            BView::MessageReceived(message);
+            break;
+    }
+}
+
+// Identifies the chosen file; a chosen link stands for the file it points to. An entry that no
+// longer resolves leaves imagepath empty, and the identification reports the file it cannot open.
+void SwcView::DisplayInfo() {
+    BEntry entry(&imageref, true);
+    entry.GetPath(&imagepath);
+    getcinfo(imagepath.Path() != nullptr ? imagepath.Path() : "");
+}
 
 void SwcView::Pulse() {}
