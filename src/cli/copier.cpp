@@ -5,10 +5,10 @@
 #include <HeadlessBackend.h>
 #include <Path.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fcntl.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -129,6 +129,7 @@ private:
 template <typename Action>
 int RunOnPanel(uint32_t totalBlocks, Action action) {
     std::unique_ptr<ProgressLine> progress;
+    kit::Backend& previous = kit::CurrentBackend();
     if (StderrShowsProgress()) {
         progress = std::make_unique<ProgressLine>(totalBlocks);
         kit::SetBackend(progress.get());
@@ -142,7 +143,7 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     }
     if (progress) {
         progress->EndLine();
-        kit::SetBackend(nullptr);
+        kit::SetBackend(&previous);
     }
     return ExitStatusFor(linkresult);
 }

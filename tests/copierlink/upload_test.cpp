@@ -219,7 +219,7 @@ bool AnyAlertContains(const testsupport::RecordingBackend& backend, const std::s
     return false;
 }
 
-class PanelFixture : public ::testing::Test {
+class TransferAction : public ::testing::Test {
 protected:
     void Choose(const std::string& path) {
         ASSERT_EQ(get_ref_for_path(path.c_str(), &panel.View().imageref), B_OK) << path;
@@ -230,7 +230,7 @@ protected:
     TempDir images;
 };
 
-class Upload : public PanelFixture, public ::testing::WithParamInterface<UploadCase> {};
+class Upload : public TransferAction, public ::testing::WithParamInterface<UploadCase> {};
 
 TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     const UploadCase& upload = GetParam();
@@ -274,7 +274,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
 INSTANTIATE_TEST_SUITE_P(Transfer, Upload, ::testing::ValuesIn(kUploadCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(PanelFixture, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
+TEST_F(TransferAction, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
     const Part first = WithData(Game("ROUND.1", 3, 0x40), 3 * kBlock);
     const Part second = WithData(Game("ROUND.2", 2, 0x00), kBlock + 4000);
     copiertest::WriteBytes(images.File(first.name), first.File());
@@ -297,7 +297,7 @@ TEST_F(PanelFixture, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
     EXPECT_EQ(copier.Header(), second.Header());
 }
 
-TEST_F(PanelFixture, PortThatCannotBeOpenedStillShowsTheIdentificationAndSendsNothing) {
+TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSendsNothing) {
     const Part image = Game("GAME.SWC", 4);
     copiertest::WriteBytes(images.File(image.name), image.File());
     const std::string device = images.File("no-such-parport");
@@ -316,7 +316,7 @@ TEST_F(PanelFixture, PortThatCannotBeOpenedStillShowsTheIdentificationAndSendsNo
     EXPECT_TRUE(backend.Titles().empty()) << "no block was sent";
 }
 
-TEST_F(PanelFixture, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte) {
+TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte) {
     const Part image = Game("GAME.SWC", 4);
     copiertest::WriteBytes(images.File(image.name), image.File());
     SimCopier copier("requests,dead");
