@@ -186,6 +186,29 @@ Bytes ExpectedWire(const UploadCase& upload) {
     return wire.Get();
 }
 
+// Each byte but the last: the status read (ready at once), the data write, the control read and
+// its write with bit 0 flipped; the last byte on the wire is the bare strobe toggle's.
+std::vector<std::string> ExpectedRequests(const Bytes& wire) {
+    std::vector<std::string> requests{"open"};
+    uint8_t control = 0x0C;
+    auto line = [](char kind, int address, uint8_t value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%c 0x%03x 0x%02x", kind, address, value);
+        return std::string(text);
+    };
+    for (size_t i = 0; i < wire.size(); ++i) {
+        if (i + 1 < wire.size()) {
+            requests.push_back(line('r', 0x379, 0x80));
+            requests.push_back(line('w', 0x378, wire[i]));
+        }
+        requests.push_back(line('r', 0x37A, control));
+        control ^= 0x01;
+        requests.push_back(line('w', 0x37A, control));
+    }
+    requests.push_back("close");
+    return requests;
+}
+
 std::vector<std::string> ExpectedTitles(const UploadCase& upload) {
     std::vector<std::string> titles;
     for (size_t p = 0; p < upload.partsSent; ++p) {
@@ -237,7 +260,14 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     for (const Part& part : upload.files) {
         copiertest::WriteBytes(images.File(part.name), part.File());
     }
-    SimCopier copier("");
+    // The driver's log of a long upload runs to hundreds of megabytes: small ones are checked
+    // request by request, every one byte for byte on the wire.
+    size_t blocks = 0;
+    for (const Part& part : upload.files) {
+        blocks += part.count;
+    }
+    const bool logRequests = blocks <= 16;
+    SimCopier copier(logRequests ? "requests" : "");
     Choose(images.File(upload.files.front().name));
 
     StdoutCapture output;
@@ -250,6 +280,9 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     EXPECT_TRUE(wire == expected)
         << "first difference at byte "
         << (std::mismatch(wire.begin(), wire.end(), expected.begin()).first - wire.begin());
+    if (logRequests) {
+        EXPECT_EQ(copier.Requests(), ExpectedRequests(expected));
+    }
     EXPECT_EQ(backend.Titles(), ExpectedTitles(upload));
     EXPECT_EQ(panel.View().linkresult, upload.linkresult);
 
