@@ -1,0 +1,173 @@
+// The panel's commands as the user gives them, on the kit's core: buttons and file-panel replies
+// go through the window's queue and are handled on its thread, in order.
+#include <gtest/gtest.h>
+
+#include <AppDefs.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+
+#include "image_fixture.h"
+#include "recording_backend.h"
+#include "swcview.h"
+#include "swcwindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32 kSentinelCommand = 0x534e544c;  // 'SNTL'
+
+// Answers the last message of a step, so the test knows every earlier one was handled.
+class Sentinel : public BHandler {
+public:
+    void MessageReceived(BMessage*) override { reached.set_value(); }
+    std::promise<void> reached;
+};
+
+class PanelCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("DRAVLET_PORT", ("sim:" + copier.Path().string() + ",requests").c_str(), 1);
+        window->AddHandler(&sentinel);
+        window->Show();
+        fixture::HeaderFields header;
+        header.title = "PANEL TEST";
+        header.sizeExponent = 9;  // 4 Mbit
+        header.country = 1;
+        header.maker = 0x01;
+        image = fixture::Image(4 * fixture::kMbit + fixture::kCopierHeader)
+                    .Byte(0, 0x00)
+                    .Header(fixture::kHeaderedLoRomHeader, header)
+                    .WriteTo(files.Path(), "panel.smc");
+    }
+
+    void TearDown() override {
+        window->Lock();
+        window->RemoveHandler(&sentinel);
+        window->Unlock();
+        window->Quit();
+        unsetenv("DRAVLET_PORT");
+    }
+
+    void Press(uint32 command) { panel->button1->Invoke(new BMessage(command)); }
+    void Press(BButton* button) { button->Invoke(); }
+    // The user chooses once the panel is on screen, as its peer reports it.
+    void Choose(const std::string& path) {
+        Settle();
+        panel->filepanel->ReportChoice({path});
+    }
+
+    // Waits until the window has handled everything sent to it so far.
+    void Settle() {
+        sentinel.reached = std::promise<void>();
+        auto reached = sentinel.reached.get_future();
+        BMessage last(kSentinelCommand);
+        window->PostMessage(&last, &sentinel);
+        ASSERT_EQ(reached.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    }
+
+    bool PortWasOpened() const { return fs::exists(copier.Path() / "requests.log"); }
+    std::string Wire() const {
+        std::ifstream in(copier.Path() / "wire.bin", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    testsupport::RecordingBackend backend;
+    fixture::TempDir files;
+    fixture::TempDir copier;
+    SwcWindow* window = new SwcWindow(kMainWindowFrame);
+    SwcView* panel = window->PanelView();
+    Sentinel sentinel;
+    std::string image;
+};
+
+TEST_F(PanelCommands, InformationAndTransferShowTheFilePanelAndRememberWhichAsked) {
+    Press(panel->button1);  // Transfer
+    Settle();
+    EXPECT_TRUE(is_transfer);
+    Press(panel->button2);  // Information
+    Settle();
+    EXPECT_FALSE(is_transfer);
+    EXPECT_EQ(backend.FilePanels().size(), 2u);
+    EXPECT_TRUE(panel->filepanel->IsShowing());
+    EXPECT_FALSE(PortWasOpened());
+}
+
+TEST_F(PanelCommands, InformationThenAChoiceFillsTheLabelsWithoutOpeningThePort) {
+    Press(panel->button2);
+    Choose(image);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    EXPECT_STREQ(panel->sview14->Text(), "4 Mbit");
+    EXPECT_STREQ(panel->sview17->Text(), "Nintendo");
+    EXPECT_FALSE(panel->filepanel->IsShowing());
+    EXPECT_EQ(panel->imagepath.Path(), fs::canonical(image).string());
+    EXPECT_FALSE(PortWasOpened());
+}
+
+TEST_F(PanelCommands, AChosenLinkStandsForTheFileItPointsTo) {
+    const fs::path link = files.Path() / "link.smc";
+    fs::create_symlink(image, link);
+    Press(panel->button2);
+    Choose(link.string());
+    Settle();
+    EXPECT_EQ(panel->imagepath.Path(), fs::canonical(image).string());
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+}
+
+TEST_F(PanelCommands, TransferThenInformationThenAChoiceOnlyIdentifies) {
+    Press(panel->button1);
+    Press(panel->button2);
+    Choose(image);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    EXPECT_FALSE(PortWasOpened());
+}
+
+TEST_F(PanelCommands, TransferThenAChoiceIdentifiesAndUploads) {
+    Press(panel->button1);
+    Choose(image);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    EXPECT_TRUE(PortWasOpened());
+    EXPECT_FALSE(Wire().empty());
+}
+
+TEST_F(PanelCommands, AReplyWithoutRefsDoesNothing) {
+    Press(panel->button1);
+    BMessage empty(B_REFS_RECEIVED);
+    window->PostMessage(&empty, panel);
+    Settle();
+    EXPECT_TRUE(is_transfer);
+    EXPECT_STREQ(panel->sview13->Text(), "");
+    EXPECT_FALSE(PortWasOpened());
+}
+
+TEST_F(PanelCommands, CancellingTheFilePanelDoesNothing) {
+    Press(panel->button2);
+    Settle();
+    panel->filepanel->ReportCancel();
+    Settle();
+    EXPECT_STREQ(panel->sview12->Text(), "");
+    EXPECT_FALSE(panel->filepanel->IsShowing());
+}
+
+TEST_F(PanelCommands, UnlockAndRunCartSendTheirFramesWithNoFileChosen) {
+    Press(panel->button3);
+    Settle();
+    EXPECT_EQ(Wire(), std::string("\xD5\xAA\x96\x06\x00\x00\x00\x00\x87", 9));
+    Press(panel->button4);
+    Settle();
+    // Two frames, then the bare strobe toggle latches the last byte once more.
+    EXPECT_EQ(Wire(), std::string("\xD5\xAA\x96\x05\x02\x00\x00\x00\x86"
+                                  "\xD5\xAA\x96\x06\x02\x00\x00\x00\x85\x85",
+                                  19));
+    EXPECT_FALSE(panel->imageref.IsSet());
+}
+
+}  // namespace
