@@ -49,7 +49,8 @@ bool IsRefused(const unsigned char* header) {
 }
 
 std::string EndedAfter(uint32_t blocks) {
-    return "\nThe transfer was ended after " + std::to_string(blocks) + " blocks.";
+    return "\nThe transfer was ended after " + std::to_string(blocks) +
+           (blocks == 1 ? " block." : " blocks.");
 }
 
 }  // namespace
