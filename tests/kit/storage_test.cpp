@@ -1,0 +1,93 @@
+// Entries, paths, refs in messages, and the file panel's replies.
+#include <gtest/gtest.h>
+
+#include <AppDefs.h>
+#include <Entry.h>
+#include <FilePanel.h>
+#include <Looper.h>
+#include <Path.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Storage : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("kit-storage-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "file.bin") << "x";
+        fs::create_symlink(dir / "file.bin", dir / "link");
+        fs::create_symlink(dir / "link", dir / "link-to-link");
+        fs::create_symlink(dir / "missing", dir / "dangling");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string PathOf(const char* entry, bool traverse) {
+        BPath path;
+        BEntry((dir / entry).c_str(), traverse).GetPath(&path);
+        return path.Path() != nullptr ? path.Path() : "(none)";
+    }
+
+    fs::path dir;
+};
+
+TEST_F(Storage, EntriesFollowLinksOnlyWhenAskedAndLeaveNoPathForADanglingOne) {
+    const std::string file = (fs::canonical(dir) / "file.bin").string();
+    EXPECT_EQ(PathOf("file.bin", true), file);
+    EXPECT_EQ(PathOf("link", true), file);
+    EXPECT_EQ(PathOf("link-to-link", true), file);
+    EXPECT_EQ(PathOf("link", false), (fs::canonical(dir) / "link").string());
+    EXPECT_EQ(PathOf("dangling", true), "(none)");
+    // An entry that does not exist (yet) in an existing directory still has its path.
+    EXPECT_EQ(PathOf("gone", true), (fs::canonical(dir) / "gone").string());
+    EXPECT_EQ(BEntry((dir / "no-such-dir" / "x").c_str()).InitCheck(), B_ENTRY_NOT_FOUND);
+}
+
+TEST_F(Storage, RefsTravelInMessagesByName) {
+    entry_ref ref;
+    ASSERT_EQ(get_ref_for_path((dir / "file.bin").c_str(), &ref), B_OK);
+    BMessage message(B_REFS_RECEIVED);
+    message.AddRef("refs", &ref);
+    entry_ref found;
+    EXPECT_EQ(message.FindRef("refs", &found), B_OK);
+    EXPECT_EQ(found, ref);
+    EXPECT_EQ(message.FindRef("other", &found), B_NAME_NOT_FOUND);
+    EXPECT_EQ(message.FindRef("refs", 1, &found), B_NAME_NOT_FOUND);
+}
+
+class Replies : public BLooper {
+public:
+    void MessageReceived(BMessage* message) override { reply.set_value(*message); }
+    std::promise<BMessage> reply;
+};
+
+TEST_F(Storage, FilePanelRepliesWithTheChosenEntryOrCancels) {
+    auto* looper = new Replies;
+    looper->Run();
+    BMessenger target(looper);
+    BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE, false, nullptr, nullptr, false,
+                     true);
+    panel.Show();
+    panel.ReportChoice({(dir / "link").string(), (dir / "file.bin").string()});
+    const BMessage chosen = looper->reply.get_future().get();
+    EXPECT_FALSE(panel.IsShowing());
+    EXPECT_EQ(chosen.what, static_cast<uint32>(B_REFS_RECEIVED));
+    entry_ref ref;
+    ASSERT_EQ(chosen.FindRef("refs", &ref), B_OK);
+    EXPECT_EQ(ref.name, "link");  // the link itself: following it is the receiver's choice
+    EXPECT_EQ(chosen.FindRef("refs", 1, &ref), B_NAME_NOT_FOUND);  // one at a time
+
+    looper->reply = std::promise<BMessage>();
+    panel.Show();
+    panel.ReportCancel();
+    EXPECT_EQ(looper->reply.get_future().get().what, static_cast<uint32>(B_CANCEL));
+    EXPECT_FALSE(panel.IsShowing());
+    looper->Quit();
+}
+
+}  // namespace

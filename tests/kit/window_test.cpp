@@ -1,0 +1,94 @@
+// Windows on the kit's core: controls invoked through the window's queue, pulses, alerts.
+#include <gtest/gtest.h>
+
+#include <Alert.h>
+#include <Button.h>
+#include <OS.h>
+#include <Window.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "KitBackend.h"
+
+namespace {
+
+constexpr uint32 kPressed = 0x50525353;  // 'PRSS'
+constexpr uint32 kLast = 0x4c415354;     // 'LAST'
+
+class Target : public BView {
+public:
+    Target() : BView(BRect(0, 0, 9, 9), "target", B_FOLLOW_NONE, 0) {}
+    void MessageReceived(BMessage* message) override {
+        if (message->what == kPressed) {
+            thread = std::this_thread::get_id();
+            if (++presses == 1) {
+                pressed.set_value();
+            }
+        } else if (message->what == kLast) {
+            last.set_value();
+        }
+    }
+    std::atomic<int> presses{0};
+    std::thread::id thread;
+    std::promise<void> pressed, last;
+};
+
+TEST(Window, AClickPostedByAPeerInvokesTheControlOnTheWindowsThread) {
+    auto* window = new BWindow(BRect(0, 0, 99, 99), "test", B_TITLED_WINDOW, 0);
+    auto* target = new Target;
+    auto* button = new BButton(BRect(10, 10, 50, 30), "button", "Press", new BMessage(kPressed));
+    window->AddChild(target);
+    window->AddChild(button);
+    button->SetTarget(target);
+    window->Show();
+
+    BMessage click(kit::kInvokeControl);
+    click.AddPointer("source", static_cast<const BView*>(button));
+    ASSERT_TRUE(kit::PostToWindow(window, click));
+    // A pointer that is not one of the window's controls is ignored.
+    BMessage stray(kit::kInvokeControl);
+    int notAView = 0;
+    stray.AddPointer("source", &notAView);
+    ASSERT_TRUE(kit::PostToWindow(window, stray));
+    ASSERT_EQ(target->pressed.get_future().wait_for(std::chrono::seconds(20)),
+              std::future_status::ready);
+    // The press came after the stray click was handled; one more message lets any second press in.
+    BMessage last(kLast);
+    window->PostMessage(&last, target);
+    target->last.get_future().wait();
+    EXPECT_EQ(target->presses.load(), 1);
+    EXPECT_NE(target->thread, std::this_thread::get_id());
+    window->Quit();
+    EXPECT_FALSE(kit::PostToWindow(window, click));
+}
+
+class Pulsing : public BView {
+public:
+    Pulsing() : BView(BRect(0, 0, 9, 9), "pulsing", B_FOLLOW_NONE, B_PULSE_NEEDED) {}
+    void Pulse() override { ++pulses; }
+    std::atomic<int> pulses{0};
+};
+
+TEST(Window, PulsesComeNoFasterThanTheKitsBoundWhateverTheRateAskedFor) {
+    auto* window = new BWindow(BRect(0, 0, 99, 99), "test", B_TITLED_WINDOW, 0);
+    auto* view = new Pulsing;
+    window->AddChild(view);
+    window->SetPulseRate(100);  // microseconds: 10,000 a second if taken at its word
+    window->Show();
+    snooze(1000000);
+    const int pulses = view->pulses.load();
+    window->Quit();
+    EXPECT_GE(pulses, 1);
+    EXPECT_LE(pulses, 1000000 / BWindow::kMinimumPulseRate + 1);
+}
+
+TEST(Alert, GoReturnsTheAnswerAndTheHeadlessBackendAnswersWithTheFirstButton) {
+    testing::internal::CaptureStderr();
+    const int32 answer = (new BAlert("Title", "Something to say.", "OK", "Cancel", nullptr))->Go();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Something to say.\n");
+}
+
+}  // namespace
