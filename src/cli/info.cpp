@@ -75,35 +75,61 @@ std::string LabelKey(const char* caption) {
     return key;
 }
 
-void PrintJson(SwcView& view, const std::string& path, const std::string& console,
-               bool identified) {
-    nlohmann::json report = {{"path", path}, {"console", console}};
-    if (identified) {
-        nlohmann::json labels = nlohmann::json::object();
-        for (const PanelLine& line : PanelLines(view)) {
+// The JSON Lines form. The keys of an identified file's object are made once, in their order; each
+// file then only changes the values, which spares remaking the whole object for every file.
+class JsonReport {
+public:
+    explicit JsonReport(SwcView& view) : fView(view) {
+        for (const char* key : {"path", "console", "labels", "format", "h", "kk", "hdrbase", "mbit",
+                                "ramsize", "country", "maker", "version", "filembit"}) {
+            fReport[key] = nullptr;
+        }
+        for (const PanelLine& line : PanelLines(fView)) {
+            fReport["labels"][LabelKey(line.caption->Text())] = "";
+        }
+    }
+
+    void PrintIdentified(const std::string& path, const std::string& console) {
+        fReport["path"] = path;
+        fReport["console"] = console;
+        nlohmann::ordered_json& labels = fReport["labels"];
+        for (const PanelLine& line : PanelLines(fView)) {
             labels[LabelKey(line.caption->Text())] = line.value->Text();
         }
         const Cartridge& cartridge = LastIdentification();
-        report["labels"] = std::move(labels);
-        report["format"] = view.format;
-        report["h"] = h;
-        report["kk"] = kk;
-        report["hdrbase"] = cartridge.hdrbase;
-        report["mbit"] = cartridge.mbit;
-        report["ramsize"] = ramsize;
-        report["country"] = cartridge.country;
-        report["maker"] = cartridge.maker;
-        report["version"] = cartridge.version;
-        report["filembit"] = cartridge.filembit;
+        fReport["format"] = fView.format;
+        fReport["h"] = h;
+        fReport["kk"] = kk;
+        fReport["hdrbase"] = cartridge.hdrbase;
+        fReport["mbit"] = cartridge.mbit;
+        fReport["ramsize"] = ramsize;
+        fReport["country"] = cartridge.country;
+        fReport["maker"] = cartridge.maker;
+        fReport["version"] = cartridge.version;
+        fReport["filembit"] = cartridge.filembit;
+        Print(fReport);
     }
-    // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
-    WriteStdout(report.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    std::fputc('\n', stdout);
-}
+
+    // Nothing was identified: the object holds the path and the error message only.
+    void PrintNotOpened(const std::string& path, const std::string& console) {
+        Print({{"path", path}, {"console", console}});
+    }
+
+private:
+    static void Print(const nlohmann::ordered_json& report) {
+        // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
+        WriteStdout(report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        std::fputc('\n', stdout);
+    }
+
+    SwcView& fView;
+    nlohmann::ordered_json fReport;
+};
 
 int Identify(const std::vector<std::string>& files, bool json) {
     HeadlessPanel panel;
     SwcView& view = panel.View();
+    JsonReport jsonReport(view);
     FatalExitAsException fatalExit;
     int status = kExitDone;
 
@@ -125,8 +151,10 @@ int Identify(const std::vector<std::string>& files, bool json) {
                          "readable regular file\n",
                          path.c_str());
         }
-        if (json) {
-            PrintJson(view, path, console, identified);
+        if (json && identified) {
+            jsonReport.PrintIdentified(path, console);
+        } else if (json) {
+            jsonReport.PrintNotOpened(path, console);
         } else {
             if (i > 0) {
                 std::fputc('\n', stdout);

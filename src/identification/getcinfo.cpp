@@ -36,14 +36,15 @@ const Cartridge& LastIdentification() {
 }
 
 void SwcView::getcinfo(const char* path) {
-    FILE* image = OpenImageFile(path);
+    ImageBuffer buffer;
+    off_t length = 0;
+    FILE* image = OpenImageFile(path, buffer, length);
     if (image == nullptr) {
         std::printf("\nVelk Error:  Cannot open input file \"%s.\"\n\n", path);
         velk_fatal_exit(1);
         return;
     }
 
-    const off_t length = ImageFileLength(image);
     if (length <= kLongestShortImage) {
         // Go waits for the user, then deletes the alert. The identification goes on regardless.
         (new BAlert("Dravlet", "Image specified is less than .25 Mbit in length.", "OK"))->Go();

@@ -1,6 +1,8 @@
 #include "headerdecoding.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "imagefile.h"
 
@@ -15,26 +17,26 @@ constexpr off_t kHeaderlessLengthMask = 1023;
 
 // The internal header lies at hdrbase + 33216: ROM offset 0x7FC0 for LoROM, 0xFFC0 for HiROM.
 constexpr off_t kInternalHeaderOffset = 33216;
-// Relative to the internal header.
+// Relative to the internal header. The map byte is the last byte of the title field.
 constexpr off_t kMakerCodeField = -16;
-constexpr off_t kSizeExponentField = 0x17;
-constexpr off_t kRamExponentField = 0x18;
-constexpr off_t kCountryField = 0x19;
-constexpr off_t kMakerField = 0x1A;
-constexpr off_t kVersionField = 0x1B;
+constexpr std::size_t kMapByteField = 0x15;
+constexpr std::size_t kSizeExponentField = 0x17;
+constexpr std::size_t kRamExponentField = 0x18;
+constexpr std::size_t kCountryField = 0x19;
+constexpr std::size_t kMakerField = 0x1A;
+constexpr std::size_t kVersionField = 0x1B;
+static_assert(kMapByteField < kTitleLength);
 
 // Where a HiROM image keeps its checksum complement and checksum.
 constexpr off_t kHeaderlessChecksumPair = 65500;
 constexpr off_t kHeaderedChecksumPair = 66012;
 
-// Bytes of the copier header that tell which copier wrote the file.
-constexpr off_t kModeByte = 2;
-constexpr off_t kHintByte4 = 4;
-constexpr off_t kHintByte5 = 5;
-constexpr off_t kGameDoctorByte = 15;
-// The map byte of the internal header, read at the LoROM positions.
-constexpr off_t kHeaderlessMapByte = 32725;
-constexpr off_t kHeaderedMapByte = 33237;
+// The bytes of the copier header that tell which copier wrote the file, all among its first 16.
+using CopierBytes = unsigned char[16];
+constexpr std::size_t kModeByte = 2;
+constexpr std::size_t kHintByte4 = 4;
+constexpr std::size_t kHintByte5 = 5;
+constexpr std::size_t kGameDoctorByte = 15;
 
 // Copier hints: indexes into formatnames.
 constexpr int kHintSuperWildCard = 2;
@@ -105,28 +107,31 @@ int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
     const off_t header = cartridge.hdrbase + kInternalHeaderOffset;
     int badcount = 0;
 
-    ReadImageBytes(image, header, cartridge.title, kTitleLength);
+    // The fields lie one after another, from the title to the version byte.
+    unsigned char fields[kVersionField + 1];
+    ReadImageBytes(image, header, fields, sizeof fields);
+    std::memcpy(cartridge.title, fields, kTitleLength);
 
-    int ramExponent = ImageByteAt(image, header + kRamExponentField);
+    int ramExponent = fields[kRamExponentField];
     if (ramExponent > kLargestRamExponent) {
         ++badcount;
         ramExponent = 0;
     }
     cartridge.ramsize = ramExponent > 0 ? (1 << ramExponent) * 8 : 0;
 
-    cartridge.country = ImageByteAt(image, header + kCountryField);
+    cartridge.country = fields[kCountryField];
 
-    cartridge.maker = ImageByteAt(image, header + kMakerField);
+    cartridge.maker = fields[kMakerField];
     if (cartridge.maker == kMakerByteInvalid) {
         ++badcount;
     }
     if (cartridge.maker == kMakerByteSeeCode) {
-        const int high = ImageByteAt(image, header + kMakerCodeField);
-        const int low = ImageByteAt(image, header + kMakerCodeField + 1);
-        cartridge.maker = 16 * MakerCodeDigit(high) + MakerCodeDigit(low);
+        unsigned char code[2];
+        ReadImageBytes(image, header + kMakerCodeField, code, sizeof code);
+        cartridge.maker = 16 * MakerCodeDigit(code[0]) + MakerCodeDigit(code[1]);
     }
 
-    cartridge.version = ImageByteAt(image, header + kVersionField);
+    cartridge.version = fields[kVersionField];
     if (cartridge.version > kLargestVersion) {
         ++badcount;
         if (reading == Reading::First) {
@@ -134,7 +139,7 @@ int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
         }
     }
 
-    int sizeExponent = ImageByteAt(image, header + kSizeExponentField);
+    int sizeExponent = fields[kSizeExponentField];
     if (sizeExponent > kLargestSizeExponent) {
         ++badcount;
         sizeExponent = 0;
@@ -145,20 +150,19 @@ int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
 }
 
 // Only a headered LoROM image carries copier hints; a later hint replaces an earlier one.
-int CopierHint(FILE* image) {
+int CopierHint(const CopierBytes& copier) {
     int hint = 0;
-    const int byte4 = ImageByteAt(image, kHintByte4);
-    if (byte4 != 0) {
+    if (copier[kHintByte4] != 0) {
         hint = kHintProFighter;
     }
-    if (byte4 == 0xCC) {
+    if (copier[kHintByte4] == 0xCC) {
         hint = kHintMagicomIc2;
     }
-    if (ImageByteAt(image, kHintByte5) != 0) {
+    if (copier[kHintByte5] != 0) {
         hint = kHintProFighter;
     }
     // 0x40 has only the bit that marks a further part file.
-    const int mode = ImageByteAt(image, kModeByte);
+    const int mode = copier[kModeByte];
     if (mode > 0 && mode != 0x40) {
         hint = kHintSuperWildCard;
     }
@@ -175,17 +179,19 @@ void SwitchMap(Cartridge& cartridge) {
     }
 }
 
-// Marks of HiROM and Game Doctor images that the layout test cannot see.
-void ApplyLateChecks(FILE* image, Cartridge& cartridge) {
-    if (cartridge.format == kHeaderlessLoRom && ImageByteAt(image, kHeaderlessMapByte) == 0x92) {
+// Marks of HiROM and Game Doctor images that the layout test cannot see. The map byte is that of
+// the final LoROM layout: offset 32725 without a copier header, 33237 with one.
+void ApplyLateChecks(const CopierBytes& copier, Cartridge& cartridge) {
+    const int mapByte = cartridge.title[kMapByteField];
+    if (cartridge.format == kHeaderlessLoRom && mapByte == 0x92) {
         cartridge.h = 1;
         cartridge.format = kHeaderlessHiRom;
     }
     if (cartridge.format == kHeaderedLoRom) {
-        if (ImageByteAt(image, kHeaderedMapByte) == 0xFD) {
+        if (mapByte == 0xFD) {
             cartridge.kk = kHintMagicomIc2;
         }
-        if (ImageByteAt(image, kGameDoctorByte) == '3') {
+        if (copier[kGameDoctorByte] == '3') {
             cartridge.format = kGameDoctorLoRom;
             cartridge.kk = kHintGameDoctor;
         }
@@ -199,6 +205,9 @@ void ApplyLateChecks(FILE* image, Cartridge& cartridge) {
 }  // namespace
 
 Cartridge DecodeImage(FILE* image, off_t length) {
+    CopierBytes copier;
+    ReadImageBytes(image, 0, copier, sizeof copier);
+
     Cartridge cartridge;
     int hdrlen;
     if ((length & kHeaderlessLengthMask) == 0) {
@@ -211,11 +220,11 @@ Cartridge DecodeImage(FILE* image, off_t length) {
                                                                              : kHeaderedLoRom);
     }
 
-    if (cartridge.format == kHeaderedHiRom && ImageByteAt(image, kHintByte4) != 0) {
+    if (cartridge.format == kHeaderedHiRom && copier[kHintByte4] != 0) {
         cartridge.format = kProFighterHiRom;
     }
     if (cartridge.format == kHeaderedLoRom) {
-        cartridge.kk = CopierHint(image);
+        cartridge.kk = CopierHint(copier);
     }
 
     // Exact for any length: long double holds every 64-bit length.
@@ -227,6 +236,6 @@ Cartridge DecodeImage(FILE* image, off_t length) {
         ReadInternalHeader(image, cartridge, Reading::Second);
     }
 
-    ApplyLateChecks(image, cartridge);
+    ApplyLateChecks(copier, cartridge);
     return cartridge;
 }

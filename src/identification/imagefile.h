@@ -7,16 +7,14 @@
 #include <cstddef>
 #include <cstdio>
 
-// Opens the image at path for reading, or returns nullptr when it cannot be opened or is not a
-// regular file. A directory is no image, and opening a FIFO or a device could block the window's
-// thread for good, so only regular files are taken.
-FILE* OpenImageFile(const char* path);
+// The buffer an open image reads through. Its owner keeps it until the stream is closed.
+constexpr std::size_t kImageBufferSize = 4096;
+using ImageBuffer = char[kImageBufferSize];
 
-// The length of the open image in bytes, by seeking to its end; the stream is left at the start.
-off_t ImageFileLength(FILE* image);
-
-// The byte at offset, 0..255, or 0 when offset lies beyond the end of the image.
-int ImageByteAt(FILE* image, off_t offset);
+// Opens the image at path for reading through buffer and gives its length in bytes, or returns
+// nullptr when it cannot be opened or is not a regular file. A directory is no image, and opening
+// a FIFO or a device could block the window's thread for good, so only regular files are taken.
+FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length);
 
 // Fills target with the count bytes at offset; what lies beyond the end of the image reads as 0.
 void ReadImageBytes(FILE* image, off_t offset, unsigned char* target, std::size_t count);

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
+// What the real stream holds in its buffer stays there, ahead of whatever it is given later.
 StdoutCapture::StdoutCapture() : fSaved(stdout), fStream(nullptr) {
-    // What was printed before belongs to the real stream, ahead of anything that follows.
-    std::fflush(fSaved);
     fStream = open_memstream(&fBuffer, &fSize);
     // Without memory for the capture the text goes to the real stream: shown, if out of place.
     if (fStream != nullptr) {
@@ -12,7 +11,9 @@ StdoutCapture::StdoutCapture() : fSaved(stdout), fStream(nullptr) {
     }
 }
 
-StdoutCapture::~StdoutCapture() { Finish(); }
+StdoutCapture::~StdoutCapture() {
+    Finish();
+}
 
 std::string StdoutCapture::Finish() {
     if (fStream == nullptr) {
