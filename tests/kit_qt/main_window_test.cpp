@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BoxWidget.h"
+#include "main_window_layout.h"
 #include "qt_test_support.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -31,49 +32,17 @@ using kit_qt_test::WidgetOf;
 
 constexpr const char* kSignature = "application/x-vnd.Dravlet";
 
-enum class Parent { Panel, Box };
-enum class Kind { Button, Label };
+using testsupport::kMainWindowLayout;
+using testsupport::LayoutKind;
+using testsupport::LayoutParent;
+using testsupport::LayoutRow;
 
-struct LayoutRow {
-    const char* name;
-    Kind kind;
-    Parent parent;
-    int left, top, right, bottom;  // inclusive edges, in the parent's coordinates
-    const char* text;              // null for a credit line, whose wording is free
-    Qt::Alignment alignment;       // of a label's text
-};
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
-
-// In the order the panel creates them.
-const LayoutRow kLayout[] = {
-    {"button1", Kind::Button, Parent::Panel, 11, 270, 65, 296, "Transfer", {}},
-    {"button2", Kind::Button, Parent::Panel, 76, 270, 140, 296, "Information", {}},
-    {"button3", Kind::Button, Parent::Panel, 154, 271, 215, 295, "Unlock", {}},
-    {"button4", Kind::Button, Parent::Panel, 230, 270, 294, 295, "Run Cart", {}},
-    {"sview1", Kind::Label, Parent::Box, 5, 10, 57, 34, "Format:", kLeft},
-    {"sview2", Kind::Label, Parent::Box, 5, 34, 55, 54, "Title:", kLeft},
-    {"sview3", Kind::Label, Parent::Box, 5, 56, 52, 74, "Size:", kLeft},
-    {"sview4", Kind::Label, Parent::Box, 5, 74, 56, 96, "Version:", kLeft},
-    {"sview5", Kind::Label, Parent::Box, 5, 93, 71, 115, "Country:", kLeft},
-    {"sview6", Kind::Label, Parent::Box, 5, 119, 82, 138, "Maker:", kLeft},
-    {"sview7", Kind::Label, Parent::Box, 5, 135, 76, 158, "Battery Ram:", kLeft},
-    {"sview8", Kind::Label, Parent::Box, 5, 161, 74, 181, "High-Rom:", kLeft},
-    {"sview9", Kind::Label, Parent::Box, 5, 183, 77, 203, "Intro/Trainer:", kLeft},
-    {"sview10", Kind::Label, Parent::Panel, 62, 223, 234, 240, nullptr, kCentre},
-    {"sview11", Kind::Label, Parent::Panel, 15, 240, 288, 254, nullptr, kCentre},
-    {"sview12", Kind::Label, Parent::Box, 83, 16, 259, 35, "", kLeft},
-    {"sview13", Kind::Label, Parent::Box, 83, 37, 237, 53, "", kLeft},
-    {"sview14", Kind::Label, Parent::Box, 83, 56, 195, 75, "", kLeft},
-    {"sview15", Kind::Label, Parent::Box, 83, 79, 260, 96, "", kLeft},
-    {"sview16", Kind::Label, Parent::Box, 83, 97, 265, 115, "", kLeft},
-    {"sview17", Kind::Label, Parent::Box, 83, 116, 190, 138, "", kLeft},
-    {"sview18", Kind::Label, Parent::Box, 83, 140, 195, 158, "", kLeft},
-    {"sview19", Kind::Label, Parent::Box, 83, 161, 220, 180, "", kLeft},
-    {"sview20", Kind::Label, Parent::Box, 82, 185, 188, 202, "", kLeft},
-    {"sview21", Kind::Label, Parent::Panel, 120, 258, 217, 268, nullptr, kCentre},
-};
+Qt::Alignment QtAlignment(alignment textAlignment) {
+    const Qt::Alignment horizontal = textAlignment == B_ALIGN_CENTER ? Qt::AlignHCenter
+                                     : textAlignment == B_ALIGN_RIGHT ? Qt::AlignRight
+                                                                      : Qt::AlignLeft;
+    return horizontal | Qt::AlignVCenter;
+}
 
 QRect Covered(int left, int top, int right, int bottom) {
     return QRect(left, top, right - left + 1, bottom - top + 1);
@@ -147,10 +116,10 @@ TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLay
 
             std::vector<std::string> panelOrder{""};  // the box has no name
             std::vector<std::string> boxOrder;
-            for (const LayoutRow& row : kLayout) {
+            for (const LayoutRow& row : kMainWindowLayout) {
                 SCOPED_TRACE(row.name);
-                QWidget* parent = row.parent == Parent::Panel ? panel : box;
-                (row.parent == Parent::Panel ? panelOrder : boxOrder).push_back(row.name);
+                QWidget* parent = row.parent == LayoutParent::Panel ? panel : box;
+                (row.parent == LayoutParent::Panel ? panelOrder : boxOrder).push_back(row.name);
 
                 const auto found = panel->findChildren<QWidget*>(row.name);
                 ASSERT_EQ(found.size(), 1);
@@ -161,7 +130,7 @@ TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLay
 
                 const std::string text =
                     row.text != nullptr ? std::string(row.text) : creditLines[row.name];
-                if (row.kind == Kind::Button) {
+                if (row.kind == LayoutKind::Button) {
                     auto* button = dynamic_cast<QPushButton*>(widget);
                     ASSERT_NE(button, nullptr);
                     EXPECT_EQ(button->text().toStdString(), text);
@@ -169,7 +138,7 @@ TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLay
                     auto* label = dynamic_cast<QLabel*>(widget);
                     ASSERT_NE(label, nullptr);
                     EXPECT_EQ(label->text().toStdString(), text);
-                    EXPECT_EQ(label->alignment(), row.alignment);
+                    EXPECT_EQ(label->alignment(), QtAlignment(row.textAlignment));
                     EXPECT_EQ(label->textFormat(), Qt::PlainText);
                 }
             }
