@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "cartridgecodes.h"
 #include "nametables.h"
 #include "swcview.h"
 
@@ -11,12 +12,6 @@ namespace {
 
 constexpr const char* kCreditLine1 = "Super NES cartridge identification";
 constexpr const char* kCreditLine2 = "Part of Dravlet, free software";
-
-constexpr double kBytesPerMbit = 131072;
-constexpr int kHintProFighter = 4;
-constexpr int kHintMagicomIc2 = 6;
-constexpr int kHeaderlessHiRom = 3;
-constexpr int kGameDoctorLoRom = 7;
 
 constexpr int kCountryUsa = 1;
 constexpr int kCountryFinland = 4;
@@ -64,11 +59,15 @@ void PrintMultiFileMarkers(const Cartridge& cartridge) {
         cartridge.kk == kHintMagicomIc2) {
         std::printf(" [Multi File]");
     }
+    // Both in bytes, wide enough for the largest declared size, 32768 Mbit.
     const double dataBytes = static_cast<double>(cartridge.filembit) * kBytesPerMbit;
-    const double declaredBytes = static_cast<double>(std::int64_t{cartridge.mbit} * 131072);
-    const bool plainLayout = cartridge.format == 0 || cartridge.format == 1 ||
-                             cartridge.format == 2 || cartridge.format == 4;
-    if (plainLayout && dataBytes < 1049089 && declaredBytes - dataBytes > kBytesPerMbit) {
+    const double declaredBytes = static_cast<double>(cartridge.mbit * kBytesPerMbit);
+    const bool plainLayout =
+        cartridge.format == kHeaderedLoRom || cartridge.format == kHeaderlessLoRom ||
+        cartridge.format == kHeaderedHiRom || cartridge.format == kProFighterHiRom;
+    // Less than this is at most 8 Mbit and 512 bytes of data.
+    constexpr double kDataBound = 8 * kBytesPerMbit + 513;
+    if (plainLayout && dataBytes < kDataBound && declaredBytes - dataBytes > kBytesPerMbit) {
         std::printf(" [Multi File]");
     }
 }
@@ -80,9 +79,11 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
     const double wholeMbit = std::trunc(filembit);
     const double mbit = cartridge.mbit;
     if (filembit > wholeMbit) {
-        std::snprintf(text, size, "Yes %4.0f bytes", (filembit - wholeMbit) * kBytesPerMbit);
+        std::snprintf(text, size, "Yes %4.0f bytes",
+                      (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
-        std::snprintf(text, size, "Yes %4.0f bytes", (filembit - mbit) * kBytesPerMbit);
+        std::snprintf(text, size, "Yes %4.0f bytes",
+                      (filembit - mbit) * static_cast<double>(kBytesPerMbit));
     } else {
         std::snprintf(text, size, "No");
     }

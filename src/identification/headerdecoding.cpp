@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cartridgecodes.h"
 #include "imagefile.h"
 
 namespace {
 
-// 1 Mbit, the unit of ROM sizes.
-constexpr std::int64_t kBytesPerMbit = 131072;
 constexpr int kCopierHeaderLength = 512;
 // Copier headers are 512 bytes and ROM data comes in whole Kbytes, so a headerless image is a
 // multiple of 1024 bytes long.
@@ -37,19 +36,6 @@ constexpr std::size_t kModeByte = 2;
 constexpr std::size_t kHintByte4 = 4;
 constexpr std::size_t kHintByte5 = 5;
 constexpr std::size_t kGameDoctorByte = 15;
-
-// Copier hints: indexes into formatnames.
-constexpr int kHintSuperWildCard = 2;
-constexpr int kHintProFighter = 4;
-constexpr int kHintMagicomIc2 = 6;
-constexpr int kHintGameDoctor = 7;
-
-constexpr int kHeaderedLoRom = 0;
-constexpr int kHeaderlessLoRom = 1;
-constexpr int kHeaderedHiRom = 2;
-constexpr int kHeaderlessHiRom = 3;
-constexpr int kProFighterHiRom = 4;
-constexpr int kGameDoctorLoRom = 7;
 
 constexpr int kLargestRamExponent = 21;
 constexpr int kLargestSizeExponent = 22;
@@ -90,9 +76,9 @@ bool ChecksumPairHolds(FILE* image, off_t offset) {
     return (pair[0] + 256 * pair[1]) + (pair[2] + 256 * pair[3]) == 0xFFFF;
 }
 
-// The value of one character of the two-character maker code. Upper-case hexadecimal digits give
-// 0..15; anything else gives a value out of that range, taken as a signed byte, which the report
-// then shows as an unknown maker.
+// The value of one character of the two-character maker code: 0..15 for the upper-case
+// hexadecimal digits. Other characters give other values, negative ones too, as the character is
+// taken as a signed byte; the report shows a maker outside 0..255 as an unknown one.
 int MakerCodeDigit(int byte) {
     const int character = static_cast<signed char>(byte);
     return character <= '9' ? character - '0' : character - ('A' - 10);
@@ -144,7 +130,7 @@ int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
         ++badcount;
         sizeExponent = 0;
     }
-    cartridge.mbit = static_cast<int>((std::int64_t{1} << sizeExponent) * 1024 / kBytesPerMbit);
+    cartridge.mbit = static_cast<int>((1LL << sizeExponent) * 1024 / kBytesPerMbit);
 
     return badcount;
 }
