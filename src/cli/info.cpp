@@ -130,19 +130,20 @@ int Identify(const std::vector<std::string>& files, bool json) {
     HeadlessPanel panel;
     SwcView& view = panel.View();
     JsonReport jsonReport(view);
+    StdoutCapture capture;
     FatalExitAsException fatalExit;
     int status = kExitDone;
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        StdoutCapture capture;
         bool identified = true;
+        capture.Start();
         try {
             view.getcinfo(path.c_str());
         } catch (const ImageNotOpened&) {
             identified = false;
         }
-        const std::string console = capture.Finish();
+        const std::string console = capture.Stop();
 
         if (!identified) {
             status = kExitImageNotOpened;

@@ -2,28 +2,34 @@
 
 #include <cstdlib>
 
-// What the real stream holds in its buffer stays there, ahead of whatever it is given later.
-StdoutCapture::StdoutCapture() : fSaved(stdout), fStream(nullptr) {
-    fStream = open_memstream(&fBuffer, &fSize);
-    // Without memory for the capture the text goes to the real stream: shown, if out of place.
-    if (fStream != nullptr) {
-        stdout = fStream;
-    }
-}
+StdoutCapture::StdoutCapture() : fStream(open_memstream(&fBuffer, &fSize)) {}
 
 StdoutCapture::~StdoutCapture() {
-    Finish();
+    Stop();
+    if (fStream != nullptr) {
+        std::fclose(fStream);
+    }
+    std::free(fBuffer);
 }
 
-std::string StdoutCapture::Finish() {
-    if (fStream == nullptr) {
+// What the real stream holds in its buffer stays there, ahead of whatever it is given later.
+// Without memory for the capture the text goes to the real stream: shown, if out of place.
+void StdoutCapture::Start() {
+    if (fStream == nullptr || fSaved != nullptr) {
+        return;
+    }
+    std::rewind(fStream);
+    fSaved = stdout;
+    stdout = fStream;
+}
+
+std::string StdoutCapture::Stop() {
+    if (fSaved == nullptr) {
         return {};
     }
     stdout = fSaved;
-    std::fclose(fStream);
-    fStream = nullptr;
-    std::string text(fBuffer, fSize);
-    std::free(fBuffer);
-    fBuffer = nullptr;
-    return text;
+    fSaved = nullptr;
+    // Flushing sets the size to the bytes written since the rewind.
+    std::fflush(fStream);
+    return std::string(fBuffer, fSize);
 }

@@ -9,19 +9,23 @@
 
 class StdoutCapture {
 public:
-    // From here on, standard output goes into the capture.
+    // Ready to capture; standard output is not touched yet.
     StdoutCapture();
-    // Puts standard output back, if Finish has not.
+    // Puts standard output back if a capture is still running.
     ~StdoutCapture();
 
     StdoutCapture(const StdoutCapture&) = delete;
     StdoutCapture& operator=(const StdoutCapture&) = delete;
 
-    // Puts standard output back and returns everything printed meanwhile.
-    std::string Finish();
+    // From here on, standard output goes into the capture, which starts empty.
+    void Start();
+    // Puts standard output back and returns everything printed since Start.
+    std::string Stop();
 
 private:
-    FILE* fSaved;
+    FILE* fSaved = nullptr;
+    // One memory stream serves every capture, rewound at each Start: a batch of identifications
+    // does not make and free a stream for each.
     FILE* fStream;
     char* fBuffer = nullptr;
     std::size_t fSize = 0;

@@ -102,8 +102,9 @@ protected:
         testsupport::RecordingBackend backend;
         auto* window = new SwcWindow(kMainWindowFrame);
         StdoutCapture capture;
+        capture.Start();
         window->PanelView()->getcinfo(path.c_str());
-        std::string console = capture.Finish();
+        std::string console = capture.Stop();
         window->Quit();
         return console;
     }

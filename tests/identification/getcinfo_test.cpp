@@ -435,8 +435,9 @@ TEST_P(Identification, ReportsWhatTheImageHolds) {
     }
 
     StdoutCapture capture;
+    capture.Start();
     view.getcinfo(path.c_str());
-    const std::string console = capture.Finish();
+    const std::string console = capture.Stop();
 
     EXPECT_EQ(view.format, expected.format);
     EXPECT_EQ(h, expected.h);
