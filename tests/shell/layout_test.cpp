@@ -121,12 +121,12 @@ TEST_F(MainWindowLayout, MembersPointAtTheirViewsAndButtonsAtThePanel) {
         EXPECT_EQ(buttons[i]->Messenger().Target(&looper), panel);
         EXPECT_EQ(looper, window.get());
     }
-    BStringView* labels[] = {
-        panel->sview1,  panel->sview2,  panel->sview3,  panel->sview4,  panel->sview5,
-        panel->sview6,  panel->sview7,  panel->sview8,  panel->sview9,  panel->sview10,
-        panel->sview11, panel->sview12, panel->sview13, panel->sview14, panel->sview15,
-        panel->sview16, panel->sview17, panel->sview18, panel->sview19, panel->sview20,
-        panel->sview21};
+    BStringView* labels[] = {panel->sview1,  panel->sview2,  panel->sview3,  panel->sview4,
+                             panel->sview5,  panel->sview6,  panel->sview7,  panel->sview8,
+                             panel->sview9,  panel->sview10, panel->sview11, panel->sview12,
+                             panel->sview13, panel->sview14, panel->sview15, panel->sview16,
+                             panel->sview17, panel->sview18, panel->sview19, panel->sview20,
+                             panel->sview21};
     for (int i = 0; i < 21; ++i) {
         EXPECT_EQ(labels[i], window->FindView(("sview" + std::to_string(i + 1)).c_str())) << i + 1;
     }
