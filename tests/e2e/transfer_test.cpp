@@ -1,0 +1,205 @@
+// Transfer on real Qt widgets to the simulated copier: the labels, the countdown in the window's
+// title and the bytes on the wire; during a long upload the window stays live and the presses
+// made meanwhile wait their turn.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_on_qt.h"
+#include "qt_test_support.h"
+#include "swcview.h"
+#include "wire.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using e2e::Bytes;
+using e2e::Labels;
+
+constexpr off_t kBlock = 8192;
+
+// A headered 8 Mbit image whose copier header asks for the first blocks only; each block starts
+// with its own mark, so a block sent twice, or out of order, shows on the wire.
+std::string WriteImage(const fs::path& directory, const char* name, int blocks) {
+    fixture::Image image(8 * fixture::kMbit + fixture::kCopierHeader);
+    image.Byte(0, static_cast<std::uint8_t>(blocks))
+        .Header(fixture::kHeaderedLoRomHeader,
+                {.title = "SUPER TEST", .sizeExponent = 10, .country = 2, .maker = 0x08});
+    for (int block = 0; block < blocks; ++block) {
+        image.Bytes(fixture::kCopierHeader + block * kBlock + 16, "BLOCK " + std::to_string(block));
+    }
+    return image.WriteTo(directory, name);
+}
+
+const Labels kImageLabels = {"Super Magicom (SMC)",
+                             "SUPER TEST",
+                             "8 Mbit",
+                             "1.0",
+                             "Europe, Australia, Oceania and Asia",
+                             "Capcom",
+                             "0 Kbit",
+                             "No",
+                             "No"};
+
+Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the copier must receive for a one-part image: the start write, the header, each block
+// into its bank, then the closing sub-commands and the strobe toggle.
+Bytes ExpectedWire(const Bytes& file, int blocks) {
+    const std::uint8_t* header = file.data();
+    wire::Builder wire;
+    wire.WriteByte(0xC008, 0).Bank(0).Write(0x0400, header, 512);
+    for (int bank = 0; bank < blocks; ++bank) {
+        wire.WriteByte(0xC010, 0).Bank(static_cast<std::uint16_t>(bank));
+        wire.Write(0x8000, file.data() + fixture::kCopierHeader + bank * kBlock, kBlock);
+    }
+    wire.Bank(0).Sub(5, static_cast<std::uint8_t>(blocks), 0, 0).Sub(1, header[2], 0, 0);
+    return wire.StrobeToggle().Get();
+}
+
+std::vector<QString> Countdown(int blocks) {
+    std::vector<QString> titles{"Dravlet"};
+    for (int left = blocks; left > 0; --left) {
+        titles.push_back(QString::asprintf("Sending: %3d", left));
+    }
+    return titles;
+}
+
+// How late the GUI thread's event loop runs, seen by a timer that should fire every 10 ms. Used
+// on the GUI thread only.
+class GuiLatency {
+public:
+    void Start() {
+        fTimer = std::make_unique<QTimer>();
+        fTimer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(fTimer.get(), &QTimer::timeout, [this] { Tick(); });
+        fLast = Clock::now();
+        fTimer->start(10);
+    }
+    void Stop() { fTimer.reset(); }
+    void Tick() {
+        const auto now = Clock::now();
+        fLongest = std::max(fLongest, std::chrono::duration_cast<Ms>(now - fLast));
+        fLast = now;
+    }
+    // The longest time the loop went without a tick.
+    std::chrono::milliseconds LongestGap() const { return fLongest; }
+
+private:
+    using Ms = std::chrono::milliseconds;
+    std::unique_ptr<QTimer> fTimer;
+    Clock::time_point fLast;
+    Ms fLongest{0};
+};
+
+class TransferOnQt : public e2e::ProgramOnQt {
+protected:
+    // A copier that keeps its ready line low for this many readings after every byte: an upload
+    // of kLongBlocks blocks then takes seconds, as on a real port. The handshake gives up after
+    // 8193 readings, so this stays well below that.
+    static constexpr int kBusyReadings = 6000;
+    static constexpr int kLongBlocks = 12;
+
+    // On the script's thread, with the transfer started: waits until the title counts down
+    // while the upload still runs (the copier records its session when the port is closed).
+    void ExpectCountdownDuringTheUpload() {
+        EXPECT_TRUE(kit_qt_test::WaitFor([&] { return Title().startsWith("Sending: "); }))
+            << "the title did not count down";
+        EXPECT_FALSE(fs::exists(copier.Path() / "wire.bin"))
+            << "the upload ended before its progress showed; it is too short for this test";
+    }
+};
+
+TEST_F(TransferOnQt, TransferAndAChoiceIdentifyUploadAndCountDownInTheTitle) {
+    constexpr int kBlocks = 4;
+    const std::string path = WriteImage(files.Path(), "game.swc", kBlocks);
+    Run([&] {
+        Press("button1");
+        Choose(path);
+        Settle();
+        EXPECT_EQ(ValueLabels(), kImageLabels);
+        EXPECT_EQ(Titles(), Countdown(kBlocks)) << "every step shows, and the last one stays";
+        const Bytes file = ReadFile(path);
+        EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(file, kBlocks));
+        EXPECT_EQ(CopierFile("header.bin"), Bytes(file.begin(), file.begin() + 512));
+        EXPECT_FALSE(DialogVisible());
+    });
+}
+
+TEST_F(TransferOnQt, DuringALongUploadToABusyCopierTheGuiThreadStaysResponsive) {
+    UseCopier("busy=" + std::to_string(kBusyReadings));
+    const std::string path = WriteImage(files.Path(), "game.swc", kLongBlocks);
+    Run([&] {
+        GuiLatency latency;
+        Press("button1");
+        Choose(path);
+        const auto start = Clock::now();
+        kit_qt_test::OnGui([&] { latency.Start(); });
+        ExpectCountdownDuringTheUpload();
+        Settle();
+        const auto took = Clock::now() - start;
+        kit_qt_test::OnGui([&] { latency.Stop(); });
+
+        EXPECT_GT(took, std::chrono::seconds(1)) << "too short an upload to show a stall";
+        EXPECT_LT(latency.LongestGap(), std::chrono::milliseconds(250))
+            << "the GUI thread stalled during the upload";
+        EXPECT_EQ(Titles(), Countdown(kLongBlocks));
+        EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(ReadFile(path), kLongBlocks));
+    });
+}
+
+TEST_F(TransferOnQt, PressesDuringAnUploadWaitAndAreHandledAfterItInOrder) {
+    // No request log: a long upload to a busy copier makes hundreds of millions of requests.
+    UseCopier("busy=" + std::to_string(kBusyReadings));
+    const std::string uploaded = WriteImage(files.Path(), "game.swc", kLongBlocks);
+    const std::string identified = fixture::Image(8 * fixture::kMbit)
+                                       .Header(fixture::kHeaderlessLoRomHeader,
+                                               {.title = "LATER", .sizeExponent = 9, .country = 1})
+                                       .WriteTo(files.Path(), "later.sfc");
+    Run([&] {
+        Press("button1");
+        Choose(uploaded);
+        ExpectCountdownDuringTheUpload();
+        Press("button3");  // Unlock
+        Press("button2");  // Information
+        EXPECT_EQ(ValueLabels(), kImageLabels) << "the upload's image is identified first";
+        // Until the upload ends (and the copier records it), Information must not be handled:
+        // the dialog seen open while no session is recorded yet would have come too early.
+        bool dialogDuringUpload = false;
+        EXPECT_TRUE(e2e::WaitLong([&] {
+            const bool dialog = DialogVisible();
+            const bool ended = fs::exists(copier.Path() / "wire.bin");
+            dialogDuringUpload = dialogDuringUpload || (dialog && !ended);
+            return ended;
+        })) << "the upload did not end";
+        EXPECT_FALSE(dialogDuringUpload) << "Information was handled during the upload";
+
+        Settle();
+        // Unlock ran after the upload: its session is the copier's last.
+        EXPECT_EQ(CopierFile("wire.bin"), wire::Builder().Sub(0, 0, 0, 0).Get());
+        // Information came last and asks for a file, for identification only.
+        ASSERT_TRUE(DialogVisible());
+        Choose(identified);
+        Settle();
+        EXPECT_EQ(ValueLabels()[1], "LATER");
+        EXPECT_EQ(CopierFile("wire.bin"), wire::Builder().Sub(0, 0, 0, 0).Get())
+            << "the choice after Information reached the copier";
+        EXPECT_EQ(Title(), "Sending:   1") << "the title keeps the upload's last step";
+    });
+}
+
+}  // namespace
