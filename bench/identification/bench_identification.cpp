@@ -22,8 +22,8 @@ extern char** environ;
 namespace {
 
 constexpr int kDefaultFiles = 10000;
-constexpr std::size_t kBatchSize = 1000;
-constexpr int kRounds = 5;
+constexpr std::size_t kBatchSize = 2500;
+constexpr int kRounds = 9;
 constexpr off_t kMbit = 131072;
 
 void Put(int fd, off_t offset, const std::string& bytes) {

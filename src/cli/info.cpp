@@ -1,5 +1,6 @@
 // dravlet-cli info: the window program's Information action for any number of image files, as text
 // or as JSON Lines.
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -41,12 +42,18 @@ struct PanelLine {
     BStringView* value;
 };
 
-std::vector<PanelLine> PanelLines(SwcView& view) {
-    return {
-        {view.sview1, view.sview12}, {view.sview2, view.sview13}, {view.sview3, view.sview14},
-        {view.sview4, view.sview15}, {view.sview5, view.sview16}, {view.sview6, view.sview17},
-        {view.sview7, view.sview18}, {view.sview8, view.sview19}, {view.sview9, view.sview20},
-    };
+std::array<PanelLine, 9> PanelLines(SwcView& view) {
+    return {{
+        {view.sview1, view.sview12},
+        {view.sview2, view.sview13},
+        {view.sview3, view.sview14},
+        {view.sview4, view.sview15},
+        {view.sview5, view.sview16},
+        {view.sview6, view.sview17},
+        {view.sview7, view.sview18},
+        {view.sview8, view.sview19},
+        {view.sview9, view.sview20},
+    }};
 }
 
 void WriteStdout(const std::string& text) {
@@ -75,8 +82,9 @@ std::string LabelKey(const char* caption) {
     return key;
 }
 
-// The JSON Lines form. The keys of an identified file's object are made once, in their order; each
-// file then only changes the values, which spares remaking the whole object for every file.
+// The JSON Lines form. The object of an identified file is made once, with its keys in their
+// order; each file then only changes the values in place, which spares remaking the object, key by
+// key, for every file of a batch.
 class JsonReport {
 public:
     explicit JsonReport(SwcView& view) : fView(view) {
@@ -84,17 +92,19 @@ public:
                                 "ramsize", "country", "maker", "version", "filembit"}) {
             fReport[key] = nullptr;
         }
+        nlohmann::ordered_json& labels = fReport["labels"];
         for (const PanelLine& line : PanelLines(fView)) {
-            fReport["labels"][LabelKey(line.caption->Text())] = "";
+            labels[LabelKey(line.caption->Text())] = "";
         }
     }
 
     void PrintIdentified(const std::string& path, const std::string& console) {
         fReport["path"] = path;
         fReport["console"] = console;
-        nlohmann::ordered_json& labels = fReport["labels"];
+        // The labels are in panel order: set them one after another.
+        auto label = fReport["labels"].begin();
         for (const PanelLine& line : PanelLines(fView)) {
-            labels[LabelKey(line.caption->Text())] = line.value->Text();
+            *label++ = line.value->Text();
         }
         const Cartridge& cartridge = LastIdentification();
         fReport["format"] = fView.format;

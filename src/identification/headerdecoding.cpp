@@ -192,7 +192,7 @@ void ApplyLateChecks(const CopierBytes& copier, Cartridge& cartridge) {
 
 Cartridge DecodeImage(FILE* image, off_t length) {
     CopierBytes copier;
-    ReadImageBytes(image, 0, copier, sizeof copier);
+    ReadNextImageBytes(image, copier, sizeof copier);
 
     Cartridge cartridge;
     int hdrlen;

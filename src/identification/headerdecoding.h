@@ -26,5 +26,6 @@ struct Cartridge {
     int version = 0;
 };
 
-// Identifies the open image of the given length. Reads only; the stream's position is left open.
+// Identifies the image of the given length, open and at its start. Reads only; the stream's
+// position afterwards is unspecified.
 Cartridge DecodeImage(FILE* image, off_t length);

@@ -30,10 +30,16 @@ FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length) {
     return image;
 }
 
-void ReadImageBytes(FILE* image, off_t offset, unsigned char* target, std::size_t count) {
+void ReadNextImageBytes(FILE* image, unsigned char* target, std::size_t count) {
     std::memset(target, 0, count);
+    // A short read leaves the rest of target at zero.
+    (void)fread(target, 1, count, image);
+}
+
+void ReadImageBytes(FILE* image, off_t offset, unsigned char* target, std::size_t count) {
     if (fseeko(image, offset, SEEK_SET) == 0) {
-        // A short read leaves the rest of target at zero.
-        (void)fread(target, 1, count, image);
+        ReadNextImageBytes(image, target, count);
+    } else {
+        std::memset(target, 0, count);
     }
 }

@@ -18,3 +18,7 @@ FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length);
 
 // Fills target with the count bytes at offset; what lies beyond the end of the image reads as 0.
 void ReadImageBytes(FILE* image, off_t offset, unsigned char* target, std::size_t count);
+
+// The same for the count bytes from where the stream is, such as the start of a freshly opened
+// image: no seek is needed, and with C streams each seek costs a system call.
+void ReadNextImageBytes(FILE* image, unsigned char* target, std::size_t count);
