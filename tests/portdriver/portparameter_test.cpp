@@ -28,17 +28,19 @@ TEST_P(GoodPortValue, ChoosesItsBackend) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, GoodPortValue,
-    testing::Values(GoodValue{nullptr, PpdevParameter{"/dev/parport0"}},
-                    GoodValue{"", PpdevParameter{"/dev/parport0"}},
-                    GoodValue{"ppdev:/dev/parport1", PpdevParameter{"/dev/parport1"}},
-                    GoodValue{"io:0x378", IoParameter{0x378}},
-                    GoodValue{"io:0XD010", IoParameter{0xD010}},
-                    GoodValue{"io:0xfffd", IoParameter{0xFFFD}},
-                    GoodValue{"sim:/tmp/copier", SimParameter{"/tmp/copier", false, 0, false}},
-                    GoodValue{"sim:out,requests", SimParameter{"out", true, 0, false}},
-                    GoodValue{"sim:out,busy=8192", SimParameter{"out", false, 8192, false}},
-                    GoodValue{"sim:out,dead,busy=3,requests", SimParameter{"out", true, 3, true}},
-                    GoodValue{"sim:a:b", SimParameter{"a:b", false, 0, false}}));
+    testing::Values(
+        GoodValue{nullptr, PpdevParameter{"/dev/parport0"}},
+        GoodValue{"", PpdevParameter{"/dev/parport0"}},
+        GoodValue{"ppdev:/dev/parport1", PpdevParameter{"/dev/parport1"}},
+        GoodValue{"io:0x378", IoParameter{0x378}}, GoodValue{"io:0XD010", IoParameter{0xD010}},
+        GoodValue{"io:0xfffd", IoParameter{0xFFFD}},
+        GoodValue{"sim:/tmp/copier", SimParameter{"/tmp/copier", false, 0, false, {}}},
+        GoodValue{"sim:out,requests", SimParameter{"out", true, 0, false, {}}},
+        GoodValue{"sim:out,busy=8192", SimParameter{"out", false, 8192, false, {}}},
+        GoodValue{"sim:out,dead,busy=3,requests", SimParameter{"out", true, 3, true, {}}},
+        GoodValue{"sim:a:b", SimParameter{"a:b", false, 0, false, {}}},
+        GoodValue{"sim:out,dead-after=4667,busy=2", SimParameter{"out", false, 2, false, 4667}},
+        GoodValue{"sim:out,dead-after=0", SimParameter{"out", false, 0, false, 0}}));
 
 struct BadValue {
     const char* value;
@@ -78,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadValue{"sim:out,busy=", "decimal"}, BadValue{"sim:out,busy=-1", "decimal"},
                     BadValue{"sim:out,busy=4294967296", "decimal"},
                     BadValue{"sim:out,requests,fast", "unknown option \"fast\""},
+                    BadValue{"sim:out,dead-after=", "decimal"},
+                    BadValue{"sim:out,dead-after=1k", "decimal"},
                     BadValue{"sim:out,", "unknown option \"\""}));
 
 }  // namespace

@@ -59,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         Readiness{"busy8192", ",busy=8192", Concat({Repeat(0x00, 8192), {0x80, 0x80}}),
                   Concat({Repeat(0x00, 8192), {0x80}})},
         Readiness{"dead", ",dead", Repeat(0x00, 20000), Repeat(0x00, 20000)},
-        Readiness{"dead_wins_over_busy", ",busy=2,dead", Repeat(0x00, 100), Repeat(0x00, 100)}),
+        Readiness{"dead_wins_over_busy", ",busy=2,dead", Repeat(0x00, 100), Repeat(0x00, 100)},
+        // The one byte sent between the two series of readings is the last the copier takes.
+        Readiness{
+            "dead_after_one_byte", ",busy=1,dead-after=1", {0x00, 0x80, 0x80}, Repeat(0x00, 20000)},
+        Readiness{"dead_after_no_byte", ",dead-after=0", Repeat(0x00, 100), Repeat(0x00, 100)},
+        Readiness{"dead_after_two_bytes", ",dead-after=2", {0x80, 0x80}, {0x80, 0x80}}),
     [](const auto& info) { return info.param.name; });
 
 // The data lines are taken at every change of control bit 0, and only then.

@@ -5,7 +5,8 @@
 // device is opened:
 //   unset, or ppdev:PATH             Linux ppdev (PATH defaults to /dev/parport0)
 //   io:0xADDR                        x86 port I/O at base ADDR (needs root or CAP_SYS_RAWIO)
-//   sim:DIR[,requests][,busy=K][,dead]  a simulated copier that records what it received in DIR
+//   sim:DIR[,requests][,busy=K][,dead][,dead-after=N]
+//                                    a simulated copier that records what it received in DIR
 // The record addresses the port's registers as the first PC port does: kPortBase is the data
 // register, kPortBase + 1 the status register, kPortBase + 2 the control register.
 #pragma once

@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view kAcceptedForms =
     "accepted forms: unset or ppdev:PATH (Linux ppdev, PATH such as /dev/parport0), "
     "io:0xADDR (x86 port I/O at base ADDR, such as io:0x378), "
-    "sim:DIR[,requests][,busy=K][,dead] (simulated copier writing into directory DIR)";
+    "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (simulated copier writing into directory "
+    "DIR)";
 
 bool Refuse(std::string_view value, std::string_view reason, Failure& failure) {
     failure.error = EINVAL;
@@ -55,6 +56,7 @@ bool ParseSim(std::string_view value, std::string_view rest, PortParameter& para
         return Refuse(value, "sim: needs a directory", failure);
     }
     constexpr std::string_view kBusy = "busy=";
+    constexpr std::string_view kDeadAfter = "dead-after=";
     while (comma != std::string_view::npos) {
         rest.remove_prefix(comma + 1);
         comma = rest.find(',');
@@ -67,6 +69,12 @@ bool ParseSim(std::string_view value, std::string_view rest, PortParameter& para
             if (!ParseNumber(option.substr(kBusy.size()), 10, sim.busyReadings)) {
                 return Refuse(value, "sim: busy=K needs a decimal number of readings", failure);
             }
+        } else if (option.starts_with(kDeadAfter)) {
+            uint64_t bytes = 0;
+            if (!ParseNumber(option.substr(kDeadAfter.size()), 10, bytes)) {
+                return Refuse(value, "sim: dead-after=N needs a decimal number of bytes", failure);
+            }
+            sim.deadAfterBytes = bytes;
         } else {
             return Refuse(value, "sim: unknown option \"" + std::string(option) + "\"", failure);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -27,6 +28,9 @@ struct SimParameter {
     bool recordRequests = false;
     uint32_t busyReadings = 0;  // status readings that show "not ready" after open and each strobe
     bool dead = false;          // never ready, whatever busyReadings says
+    // Ready as usual for this many latched bytes, then never again: a copier that stops
+    // answering in the middle of a transfer. Unset: it keeps answering.
+    std::optional<uint64_t> deadAfterBytes;
     bool operator==(const SimParameter&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "framedecoder.h"
@@ -16,6 +17,7 @@ constexpr uint8_t kReady = 0x80;     // status bit 7: the copier takes the next 
 constexpr uint8_t kNotReady = 0x00;  // no other status line is simulated
 constexpr uint8_t kControlAtStart = 0x0C;
 constexpr uint8_t kStrobe = 0x01;
+constexpr uint64_t kNeverDead = UINT64_MAX;
 
 // Everything here is memory work: the files are written at close.
 class SimPort final : public Port {
@@ -25,6 +27,7 @@ public:
           directoryName_(parameter.directory),
           busyReadings_(parameter.busyReadings),
           dead_(parameter.dead),
+          deadAfter_(parameter.deadAfterBytes.value_or(kNeverDead)),
           busyLeft_(parameter.busyReadings),
           decoder_(record_.memory) {
         record_.recordRequests = parameter.recordRequests;
@@ -85,7 +88,7 @@ public:
 
 private:
     uint8_t StatusReading() {
-        if (dead_) {
+        if (dead_ || latched_ >= deadAfter_) {
             return kNotReady;
         }
         if (busyLeft_ > 0) {
@@ -100,6 +103,7 @@ private:
     [[gnu::noinline]] void Latch() {
         record_.wire.Append(data_);
         decoder_.Feed(data_);
+        ++latched_;
         busyLeft_ = busyReadings_;
     }
 
@@ -115,6 +119,8 @@ private:
     std::string directoryName_;
     uint32_t busyReadings_;
     bool dead_;
+    uint64_t deadAfter_;  // latched bytes after which the copier no longer shows ready
+    uint64_t latched_ = 0;
     uint32_t busyLeft_;
     uint8_t data_ = 0;
     uint8_t control_ = kControlAtStart;
