@@ -7,8 +7,9 @@
 #include <cstring>
 
 FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer. The flag is cleared again once the
-    // file is known to be a regular one; F_SETFL changes only such status flags.
+    // Without O_NONBLOCK, opening a FIFO waits for a writer. Reads from a regular file ignore the
+    // flag today, but open(2) warns that this may change, so it is cleared again once the file is
+    // known to be a regular one (F_SETFL sets only such status flags).
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
