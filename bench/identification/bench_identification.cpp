@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kDefaultFiles = 10000;
 constexpr std::size_t kBatchSize = 2500;
-constexpr int kRounds = 9;
+constexpr int kRounds = 11;
 constexpr off_t kMbit = 131072;
 
 void Put(int fd, off_t offset, const std::string& bytes) {
@@ -105,6 +105,11 @@ double TimePass(const std::string& program, const std::vector<std::string>& lead
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,32 +139,34 @@ int main(int argc, char** argv) {
     const std::vector<std::string> stdio{"stdio"};
     const std::vector<std::string> pread{"pread"};
 
-    // The warm-up fills the page cache and loads the programs.
+    // The warm-up fills the page cache and loads the programs. Each round then times the three
+    // one after another, so that a round's ratios compare runs made under the same load; the
+    // medians over the rounds are shown.
     TimePass(baseline, stdio, files);
     TimePass(cli, infoJson, files);
-    double baselineBest = 1e300;
-    double cliBest = 1e300;
-    double preadBest = 1e300;
+    std::vector<double> baselineTimes, cliTimes, preadTimes, ratios, preadRatios;
     for (int round = 0; round < kRounds; ++round) {
-        baselineBest = std::min(baselineBest, TimePass(baseline, stdio, files));
-        cliBest = std::min(cliBest, TimePass(cli, infoJson, files));
-        preadBest = std::min(preadBest, TimePass(baseline, pread, files));
+        baselineTimes.push_back(TimePass(baseline, stdio, files));
+        cliTimes.push_back(TimePass(cli, infoJson, files));
+        preadTimes.push_back(TimePass(baseline, pread, files));
+        ratios.push_back(cliTimes.back() / baselineTimes.back());
+        preadRatios.push_back(cliTimes.back() / preadTimes.back());
     }
 
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);
 
-    std::printf("identification of %d images, batches of %zu files, best of %d rounds\n", fileCount,
-                kBatchSize, kRounds);
+    std::printf("identification of %d images, batches of %zu files, medians of %d rounds\n",
+                fileCount, kBatchSize, kRounds);
     std::printf("baseline: open, the same ranges by C streams, close %10.0f files/s\n",
-                fileCount / baselineBest);
+                fileCount / Median(baselineTimes));
     std::printf("dravlet-cli info --json                            %10.0f files/s\n",
-                fileCount / cliBest);
+                fileCount / Median(cliTimes));
     std::printf("ratio: dravlet-cli time / baseline time            %10.2f (goal: under 1.50)\n",
-                cliBest / baselineBest);
+                Median(ratios));
     std::printf(
         "reference: the same ranges by pread                %10.0f files/s "
         "(dravlet-cli time / this: %.2f)\n",
-        fileCount / preadBest, cliBest / preadBest);
+        fileCount / Median(preadTimes), Median(preadRatios));
     return 0;
 }

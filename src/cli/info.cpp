@@ -83,40 +83,59 @@ std::string LabelKey(const char* caption) {
 }
 
 // The JSON Lines form. The object of an identified file is made once, with its keys in their
-// order; each file then only changes the values in place, which spares remaking the object, key by
-// key, for every file of a batch.
+// order, and each file then only rewrites the values in place: no key is looked up, and no value
+// is made anew, for each of the files of a batch. The object's shape never changes after it is
+// made, so the places of its values stay valid.
 class JsonReport {
 public:
     explicit JsonReport(SwcView& view) : fView(view) {
-        for (const char* key : {"path", "console", "labels", "format", "h", "kk", "hdrbase", "mbit",
-                                "ramsize", "country", "maker", "version", "filembit"}) {
-            fReport[key] = nullptr;
-        }
-        nlohmann::ordered_json& labels = fReport["labels"];
+        fReport["path"] = "";
+        fReport["console"] = "";
         for (const PanelLine& line : PanelLines(fView)) {
-            labels[LabelKey(line.caption->Text())] = "";
+            fReport["labels"][LabelKey(line.caption->Text())] = "";
         }
+        for (const char* key : kIntegerKeys) {
+            fReport[key] = 0;
+        }
+        fReport["filembit"] = 0.0;
+
+        // Every key is in place: from here on the values stay where they are.
+        fPath = &fReport["path"].get_ref<std::string&>();
+        fConsole = &fReport["console"].get_ref<std::string&>();
+        std::size_t i = 0;
+        for (nlohmann::ordered_json& label : fReport["labels"]) {
+            fLabels[i++] = &label.get_ref<std::string&>();
+        }
+        i = 0;
+        for (const char* key : kIntegerKeys) {
+            fIntegers[i++] = &fReport[key].get_ref<Integer&>();
+        }
+        fFilembit = &fReport["filembit"].get_ref<nlohmann::ordered_json::number_float_t&>();
     }
 
     void PrintIdentified(const std::string& path, const std::string& console) {
-        fReport["path"] = path;
-        fReport["console"] = console;
-        // The labels are in panel order: set them one after another.
-        auto label = fReport["labels"].begin();
-        for (const PanelLine& line : PanelLines(fView)) {
-            *label++ = line.value->Text();
+        *fPath = path;
+        *fConsole = console;
+        const std::array<PanelLine, 9> lines = PanelLines(fView);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            *fLabels[i] = lines[i].value->Text();
         }
         const Cartridge& cartridge = LastIdentification();
-        fReport["format"] = fView.format;
-        fReport["h"] = h;
-        fReport["kk"] = kk;
-        fReport["hdrbase"] = cartridge.hdrbase;
-        fReport["mbit"] = cartridge.mbit;
-        fReport["ramsize"] = ramsize;
-        fReport["country"] = cartridge.country;
-        fReport["maker"] = cartridge.maker;
-        fReport["version"] = cartridge.version;
-        fReport["filembit"] = cartridge.filembit;
+        // In the order of kIntegerKeys.
+        const Integer integers[] = {fView.format,
+                                    h,
+                                    kk,
+                                    cartridge.hdrbase,
+                                    cartridge.mbit,
+                                    ramsize,
+                                    cartridge.country,
+                                    cartridge.maker,
+                                    cartridge.version};
+        static_assert(std::size(integers) == std::size(kIntegerKeys));
+        for (std::size_t j = 0; j < std::size(integers); ++j) {
+            *fIntegers[j] = integers[j];
+        }
+        *fFilembit = cartridge.filembit;
         Print(fReport);
     }
 
@@ -126,6 +145,10 @@ public:
     }
 
 private:
+    using Integer = nlohmann::ordered_json::number_integer_t;
+    static constexpr const char* kIntegerKeys[] = {"format",  "h",       "kk",    "hdrbase", "mbit",
+                                                   "ramsize", "country", "maker", "version"};
+
     static void Print(const nlohmann::ordered_json& report) {
         // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
         WriteStdout(report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
@@ -134,6 +157,11 @@ private:
 
     SwcView& fView;
     nlohmann::ordered_json fReport;
+    std::string* fPath = nullptr;
+    std::string* fConsole = nullptr;
+    std::array<std::string*, 9> fLabels{};
+    std::array<Integer*, std::size(kIntegerKeys)> fIntegers{};
+    nlohmann::ordered_json::number_float_t* fFilembit = nullptr;
 };
 
 int Identify(const std::vector<std::string>& files, bool json) {

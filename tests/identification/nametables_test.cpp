@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,10 @@ std::string Entry(const char* table, int code) {
         return countrynames[code];
     }
     return makernames[code];
+}
+
+void PrintTo(const Lookup& lookup, std::ostream* out) {
+    *out << lookup.table << " " << lookup.code;
 }
 
 class SingledOutCodes : public testing::TestWithParam<Lookup> {};
