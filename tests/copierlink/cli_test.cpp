@@ -15,6 +15,7 @@
 #include "panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
+#include "stdoutcapture.h"
 
 extern char** environ;
 
@@ -144,9 +145,10 @@ TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
         HeadlessPanel panel;
         SimCopier copier("");
         ASSERT_EQ(get_ref_for_path(image.c_str(), &panel.View().imageref), B_OK);
-        copiertest::StdoutCapture output;
+        StdoutCapture output;
+        output.Start();
         panel.View().StartTransfer();
-        windowOut = output.Text();
+        windowOut = output.Stop();
         windowWire = copier.Wire();
     }
     SimCopier copier("");

@@ -10,6 +10,7 @@
 #include "panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
+#include "stdoutcapture.h"
 
 namespace {
 
@@ -123,9 +124,10 @@ TEST_F(Actions, RunCartSelectsBankTwoSendsSubCommandTwoThenTogglesTheStrobe) {
 
 TEST_F(Actions, RunCartToACopierThatNeverBecomesReadyStopsAtItsFirstByteAndSaysSo) {
     SimCopier copier("requests,dead");
-    copiertest::StdoutCapture output;
+    StdoutCapture output;
+    output.Start();
     panel.View().RunCart();
-    const std::string printed = output.Text();
+    const std::string printed = output.Stop();
 
     std::vector<std::string> expected{"open"};
     expected.insert(expected.end(), 8193, "r 0x379 0x00");

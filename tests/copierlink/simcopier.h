@@ -5,24 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
 #include "wire.h"
 
 namespace copiertest {
 
-// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using testsupport::TempDir;
 
 wire::Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const wire::Bytes& bytes);
@@ -44,24 +32,6 @@ public:
 
 private:
     TempDir dir_;
-};
-
-// Standard output of the process, from construction until Text() is first called.
-class StdoutCapture {
-public:
-    StdoutCapture();
-    ~StdoutCapture();
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-
-    const std::string& Text();
-
-private:
-    void Restore();
-
-    TempDir dir_;
-    int saved_ = -1;
-    std::string text_;
 };
 
 }  // namespace copiertest

@@ -12,11 +12,11 @@
 #include "panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
+#include "stdoutcapture.h"
 
 namespace {
 
 using copiertest::SimCopier;
-using copiertest::StdoutCapture;
 using copiertest::TempDir;
 using wire::Bytes;
 
@@ -271,8 +271,10 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     Choose(images.File(upload.files.front().name));
 
     StdoutCapture output;
+
+    output.Start();
     panel.View().StartTransfer();
-    const std::string printed = output.Text();
+    const std::string printed = output.Stop();
 
     const Bytes wire = copier.Wire();
     const Bytes expected = ExpectedWire(upload);
@@ -315,8 +317,9 @@ TEST_F(TransferAction, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
     SimCopier copier("");
     Choose(images.File(first.name));
     StdoutCapture quiet;
+    quiet.Start();
     panel.View().StartTransfer();
-    quiet.Text();
+    quiet.Stop();
 
     Bytes blocks;
     for (const Part* part : {&first, &second}) {
@@ -338,8 +341,10 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     Choose(images.File(image.name));
 
     StdoutCapture output;
+
+    output.Start();
     panel.View().StartTransfer();
-    const std::string printed = output.Text();
+    const std::string printed = output.Stop();
 
     EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPortNotOpened);
     EXPECT_NE(printed.find("The copier cannot be reached: "), std::string::npos) << printed;
@@ -356,8 +361,10 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     Choose(images.File(image.name));
 
     StdoutCapture output;
+
+    output.Start();
     panel.View().StartTransfer();
-    const std::string printed = output.Text();
+    const std::string printed = output.Stop();
 
     std::vector<std::string> expected{"open"};
     expected.insert(expected.end(), 8193, "r 0x379 0x00");

@@ -54,18 +54,4 @@ std::string Image::WriteTo(const std::filesystem::path& directory, const std::st
     return path;
 }
 
-TempDir::TempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "dravlet-ident-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
-    }
-    fPath = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-}
-
 }  // namespace fixture

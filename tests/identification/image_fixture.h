@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace fixture {
 
 constexpr off_t kMbit = 131072;
@@ -52,19 +54,6 @@ private:
     std::vector<std::pair<off_t, std::string>> fBytes;
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return fPath; }
-
-private:
-    std::filesystem::path fPath;
-};
+using testsupport::TempDir;
 
 }  // namespace fixture

@@ -19,10 +19,14 @@ struct LayoutRow {
 };
 
 inline constexpr LayoutRow kMainWindowLayout[] = {
-    {"button1", LayoutKind::Button, LayoutParent::Panel, 11, 270, 65, 296, "Transfer", B_ALIGN_LEFT},
-    {"button2", LayoutKind::Button, LayoutParent::Panel, 76, 270, 140, 296, "Information", B_ALIGN_LEFT},
-    {"button3", LayoutKind::Button, LayoutParent::Panel, 154, 271, 215, 295, "Unlock", B_ALIGN_LEFT},
-    {"button4", LayoutKind::Button, LayoutParent::Panel, 230, 270, 294, 295, "Run Cart", B_ALIGN_LEFT},
+    {"button1", LayoutKind::Button, LayoutParent::Panel, 11, 270, 65, 296, "Transfer",
+     B_ALIGN_LEFT},
+    {"button2", LayoutKind::Button, LayoutParent::Panel, 76, 270, 140, 296, "Information",
+     B_ALIGN_LEFT},
+    {"button3", LayoutKind::Button, LayoutParent::Panel, 154, 271, 215, 295, "Unlock",
+     B_ALIGN_LEFT},
+    {"button4", LayoutKind::Button, LayoutParent::Panel, 230, 270, 294, 295, "Run Cart",
+     B_ALIGN_LEFT},
     {"sview1", LayoutKind::Label, LayoutParent::Box, 5, 10, 57, 34, "Format:", B_ALIGN_LEFT},
     {"sview2", LayoutKind::Label, LayoutParent::Box, 5, 34, 55, 54, "Title:", B_ALIGN_LEFT},
     {"sview3", LayoutKind::Label, LayoutParent::Box, 5, 56, 52, 74, "Size:", B_ALIGN_LEFT},
@@ -31,7 +35,8 @@ inline constexpr LayoutRow kMainWindowLayout[] = {
     {"sview6", LayoutKind::Label, LayoutParent::Box, 5, 119, 82, 138, "Maker:", B_ALIGN_LEFT},
     {"sview7", LayoutKind::Label, LayoutParent::Box, 5, 135, 76, 158, "Battery Ram:", B_ALIGN_LEFT},
     {"sview8", LayoutKind::Label, LayoutParent::Box, 5, 161, 74, 181, "High-Rom:", B_ALIGN_LEFT},
-    {"sview9", LayoutKind::Label, LayoutParent::Box, 5, 183, 77, 203, "Intro/Trainer:", B_ALIGN_LEFT},
+    {"sview9", LayoutKind::Label, LayoutParent::Box, 5, 183, 77, 203,
+     "Intro/Trainer:", B_ALIGN_LEFT},
     {"sview10", LayoutKind::Label, LayoutParent::Panel, 62, 223, 234, 240, nullptr, B_ALIGN_CENTER},
     {"sview11", LayoutKind::Label, LayoutParent::Panel, 15, 240, 288, 254, nullptr, B_ALIGN_CENTER},
     {"sview12", LayoutKind::Label, LayoutParent::Box, 83, 16, 259, 35, "", B_ALIGN_LEFT},
@@ -43,7 +48,8 @@ inline constexpr LayoutRow kMainWindowLayout[] = {
     {"sview18", LayoutKind::Label, LayoutParent::Box, 83, 140, 195, 158, "", B_ALIGN_LEFT},
     {"sview19", LayoutKind::Label, LayoutParent::Box, 83, 161, 220, 180, "", B_ALIGN_LEFT},
     {"sview20", LayoutKind::Label, LayoutParent::Box, 82, 185, 188, 202, "", B_ALIGN_LEFT},
-    {"sview21", LayoutKind::Label, LayoutParent::Panel, 120, 258, 217, 268, nullptr, B_ALIGN_CENTER},
+    {"sview21", LayoutKind::Label, LayoutParent::Panel, 120, 258, 217, 268, nullptr,
+     B_ALIGN_CENTER},
 };
 
 }  // namespace testsupport
