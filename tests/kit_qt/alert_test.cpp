@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -131,9 +132,14 @@ TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
 TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {
     BApplication app(kSignature);
     auto* window = new RecorderWindow({{"ask", kAsk}});
-    RecorderView* recorder = window->Recorder();
-    recorder->On(kAsk, [](RecorderView&) {
-        return MakeAlert({"", {"OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go();
+    // The quit deletes the window and its recorder as soon as the handler returns, so the answer
+    // is handed to the test outside of them.
+    std::promise<int32> answer;
+    window->Recorder()->On(kAsk, [&answer](RecorderView&) {
+        const int32 button =
+            MakeAlert({"", {"OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go();
+        answer.set_value(button);
+        return button;
     });
     window->Show();
     RunWithScript(app, [&] {
@@ -141,8 +147,9 @@ TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {
         Click(window, "ask");
         ASSERT_TRUE(WaitOnGui([] { return ShownAlert() != nullptr; }));
         app.PostMessage(B_QUIT_REQUESTED);
-        ASSERT_TRUE(recorder->WaitForRecords(1));
-        EXPECT_EQ(recorder->Records().front().result, -1);
+        std::future<int32> answered = answer.get_future();
+        ASSERT_EQ(answered.wait_for(kPatience), std::future_status::ready);
+        EXPECT_EQ(answered.get(), -1);
     });
     EXPECT_EQ(app.CountWindows(), 0);
 }
