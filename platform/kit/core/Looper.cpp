@@ -10,30 +10,36 @@
 
 namespace {
 std::mutex gLoopersMutex;
-std::unordered_set<const BLooper*> gLoopers;
+
+// Never destroyed: a window's detached thread may still unregister its looper while the program's
+// static objects are destroyed at its end.
+std::unordered_set<const BLooper*>& Loopers() {
+    static auto* loopers = new std::unordered_set<const BLooper*>;
+    return *loopers;
+}
 }  // namespace
 
 namespace kit::internal {
 
 void RegisterLooper(BLooper* looper) {
     std::lock_guard lock(gLoopersMutex);
-    gLoopers.insert(looper);
+    Loopers().insert(looper);
 }
 
 void UnregisterLooper(BLooper* looper) {
     std::lock_guard lock(gLoopersMutex);
-    gLoopers.erase(looper);
+    Loopers().erase(looper);
 }
 
 bool IsLooperAlive(const BLooper* looper) {
     std::lock_guard lock(gLoopersMutex);
-    return gLoopers.count(looper) != 0;
+    return Loopers().count(looper) != 0;
 }
 
 bool PostToLiveLooper(const BLooper* looper, const BMessage& message, BHandler* handler) {
     // The registry's lock is held across the post, so the looper cannot be deleted meanwhile.
     std::lock_guard lock(gLoopersMutex);
-    if (gLoopers.count(looper) == 0) {
+    if (Loopers().count(looper) == 0) {
         return false;
     }
     return const_cast<BLooper*>(looper)->PostMessage(&message, handler) == B_OK;
@@ -98,7 +104,9 @@ void BLooper::Quit() {
     delete this;
 }
 
-bool BLooper::QuitRequested() { return true; }
+bool BLooper::QuitRequested() {
+    return true;
+}
 
 void BLooper::EndLoop() {
     {
@@ -266,6 +274,10 @@ bool BLooper::RemoveHandler(BHandler* handler) {
     return removable;
 }
 
-int32 BLooper::CountHandlers() const { return static_cast<int32>(fHandlers.size()); }
+int32 BLooper::CountHandlers() const {
+    return static_cast<int32>(fHandlers.size());
+}
 
-bool BLooper::IsLooperThread() const { return fLoopThread.load() == std::this_thread::get_id(); }
+bool BLooper::IsLooperThread() const {
+    return fLoopThread.load() == std::this_thread::get_id();
+}

@@ -11,34 +11,44 @@
 
 namespace {
 std::mutex gWindowsMutex;
-std::condition_variable gWindowGone;
-std::vector<BWindow*> gWindows;
+
+// Never destroyed: a window's detached thread may still unregister its window while the program's
+// static objects are destroyed at its end.
+struct Registry {
+    std::condition_variable windowGone;
+    std::vector<BWindow*> windows;
+};
+Registry& Windows() {
+    static auto* registry = new Registry;
+    return *registry;
+}
 }  // namespace
 
 namespace kit::internal {
 
 void RegisterWindow(BWindow* window) {
     std::lock_guard lock(gWindowsMutex);
-    gWindows.push_back(window);
+    Windows().windows.push_back(window);
 }
 
 void UnregisterWindow(BWindow* window) {
+    Registry& registry = Windows();
     {
         std::lock_guard lock(gWindowsMutex);
-        gWindows.erase(std::remove(gWindows.begin(), gWindows.end(), window), gWindows.end());
+        std::erase(registry.windows, window);
     }
-    gWindowGone.notify_all();
+    registry.windowGone.notify_all();
 }
 
 int CountWindows() {
     std::lock_guard lock(gWindowsMutex);
-    return static_cast<int>(gWindows.size());
+    return static_cast<int>(Windows().windows.size());
 }
 
 BWindow* WindowAt(int index) {
     std::lock_guard lock(gWindowsMutex);
-    return index >= 0 && index < static_cast<int>(gWindows.size())
-               ? gWindows[static_cast<size_t>(index)]
+    return index >= 0 && index < static_cast<int>(Windows().windows.size())
+               ? Windows().windows[static_cast<size_t>(index)]
                : nullptr;
 }
 
@@ -46,7 +56,7 @@ void QuitAllWindows() {
     std::vector<BWindow*> windows;
     {
         std::lock_guard lock(gWindowsMutex);
-        windows = gWindows;
+        windows = Windows().windows;
     }
     for (BWindow* window : windows) {
         if (window->Thread() >= 0) {
@@ -56,7 +66,7 @@ void QuitAllWindows() {
         }
     }
     std::unique_lock lock(gWindowsMutex);
-    gWindowGone.wait(lock, [] { return gWindows.empty(); });
+    Windows().windowGone.wait(lock, [] { return Windows().windows.empty(); });
 }
 
 }  // namespace kit::internal
