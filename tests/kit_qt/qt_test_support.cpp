@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QWidget>
 
@@ -15,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "QueuedCall.h"
 
 namespace kit_qt_test {
 
@@ -34,15 +35,12 @@ void OnGui(const std::function<void()>& work) {
         bool done = false;
     };
     auto call = std::make_shared<Call>();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [call, work] {
-            work();
-            std::lock_guard lock(call->mutex);
-            call->done = true;
-            call->finished.notify_all();
-        },
-        Qt::QueuedConnection);
+    kit::qt::QueueCall(QCoreApplication::instance(), [call, work] {
+        work();
+        std::lock_guard lock(call->mutex);
+        call->done = true;
+        call->finished.notify_all();
+    });
     std::unique_lock lock(call->mutex);
     if (!call->finished.wait_for(lock, kPatience, [&] { return call->done; })) {
         // The work still refers to the caller's variables: no way to go on safely.

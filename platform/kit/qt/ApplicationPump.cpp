@@ -1,10 +1,11 @@
 #include "ApplicationPump.h"
 
+#include "QueuedCall.h"
+
 #include <Application.h>
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QObject>
 
 namespace kit::qt {
@@ -26,8 +27,7 @@ void ApplicationPump::Run(BApplication& app) {
 void ApplicationPump::Wake() {
     // One queued drain at a time: it handles everything posted until it starts.
     if (!fWakePending.exchange(true)) {
-        QMetaObject::invokeMethod(
-            fContext, [this] { Drain(); }, Qt::QueuedConnection);
+        QueueCall(fContext, [this] { Drain(); });
     }
 }
 

@@ -1,8 +1,9 @@
 #include "GuiThread.h"
 
+#include "QueuedCall.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMetaObject>
 #include <QObject>
 #include <QThread>
 
@@ -23,7 +24,7 @@ void GuiThread::Run(std::function<void()> work) {
         work();
         return;
     }
-    QMetaObject::invokeMethod(fContext, std::move(work), Qt::QueuedConnection);
+    QueueCall(fContext, std::move(work));
 }
 
 }  // namespace kit::qt
