@@ -3,7 +3,10 @@
 // the copier; the port is opened only by the actions that need it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
@@ -122,6 +125,40 @@ TEST_F(PanelCommandsOnQt, CancellingTheDialogDoesNothing) {
         EXPECT_FALSE(DialogVisible());
         EXPECT_EQ(ValueLabels(), Labels{});
         EXPECT_FALSE(CopierWasOpened());
+    });
+}
+
+// The keys go to the popup that holds the keyboard (the name box's completions), if one does.
+QWidget* KeyTarget(QWidget* focus) {
+    QWidget* popup = QApplication::activePopupWidget();
+    return popup != nullptr ? popup : focus;
+}
+
+TEST_F(PanelCommandsOnQt, APathTypedIntoTheDialogAndReturnLeaveNoPopupBehind) {
+    const Identified& image = kImages[0];
+    const std::string path = image.image.WriteTo(files.Path(), image.file);
+    Run([&] {
+        Press("button2");
+        ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
+        kit_qt_test::OnGui([&] {
+            QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            // Key by key, as typed: the name box offers its completions on the way.
+            for (const QChar c : QString::fromStdString(path)) {
+                QTest::keyClick(KeyTarget(name), c.toLatin1());
+            }
+            QTest::keyClick(KeyTarget(name), Qt::Key_Return);
+        });
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_FALSE(DialogVisible());
+        kit_qt_test::OnGui([&] {
+            // Such a popup takes the user's next click, on Information say, for itself.
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr)
+                << "the completions of the dialog's name box stayed open after it closed";
+        });
     });
 }
 
