@@ -228,7 +228,8 @@ click() {
 choose_after() {
     click "$@"
     wait_until "the click on $1 opened no file dialog" find_dialog
-    xdotool windowfocus --sync "$dialog"
+    timeout "$kPatience" xdotool windowfocus --sync "$dialog" ||
+        fail "the file dialog did not take the keyboard focus"
     xdotool key ctrl+a
     xdotool type --delay 15 "$image"
     xdotool key Return
