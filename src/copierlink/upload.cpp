@@ -61,6 +61,7 @@ void SwcView::count() {
     Window()->SetTitle(title);
     --blocksleft;
     std::printf("%3d\n", static_cast<int>(blocksleft));
+    std::fflush(stdout);  // the countdown is progress: it must show now, also through a pipe
     snooze(kStepPause);
 }
 

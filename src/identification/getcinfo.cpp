@@ -57,6 +57,7 @@ void SwcView::getcinfo(const char* path) {
     ramsize = cartridge.ramsize;
 
     ReportCartridge(*this, cartridge);
+    std::fflush(stdout);  // the report belongs to this file, whoever reads standard output
     std::fclose(image);
     lastIdentification = cartridge;
 }

@@ -2,6 +2,7 @@
 
 #include <FilePanel.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -34,6 +35,11 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
 
     BFilePanel* panel = state.panel;
     QObject::connect(dialog, &QDialog::finished, [dialog, panel](int result) {
+        // A path typed into the name box and taken with Return leaves the box's completion list
+        // open; it would swallow the user's next click, so it goes with the dialog.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
         if (result != QDialog::Accepted) {
             panel->ReportCancel();
             return;
