@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_ticks.h"
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
@@ -79,33 +80,6 @@ std::vector<QString> Countdown(int blocks) {
     return titles;
 }
 
-// How late the GUI thread's event loop runs, seen by a timer that should fire every 10 ms. Used
-// on the GUI thread only.
-class GuiLatency {
-public:
-    void Start() {
-        fTimer = std::make_unique<QTimer>();
-        fTimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(fTimer.get(), &QTimer::timeout, [this] { Tick(); });
-        fLast = Clock::now();
-        fTimer->start(10);
-    }
-    void Stop() { fTimer.reset(); }
-    void Tick() {
-        const auto now = Clock::now();
-        fLongest = std::max(fLongest, std::chrono::duration_cast<Ms>(now - fLast));
-        fLast = now;
-    }
-    // The longest time the loop went without a tick.
-    std::chrono::milliseconds LongestGap() const { return fLongest; }
-
-private:
-    using Ms = std::chrono::milliseconds;
-    std::unique_ptr<QTimer> fTimer;
-    Clock::time_point fLast;
-    Ms fLongest{0};
-};
-
 class TransferOnQt : public e2e::ProgramOnQt {
 protected:
     // A copier that keeps its ready line low for this many readings after every byte: an upload
@@ -144,7 +118,7 @@ TEST_F(TransferOnQt, DuringALongUploadToABusyCopierTheGuiThreadStaysResponsive) 
     UseCopier("busy=" + std::to_string(kBusyReadings));
     const std::string path = WriteImage(files.Path(), "game.swc", kLongBlocks);
     Run([&] {
-        GuiLatency latency;
+        kit_qt_test::GuiTicks latency;
         Press("button1");
         Choose(path);
         const auto start = Clock::now();

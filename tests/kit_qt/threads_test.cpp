@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_ticks.h"
 #include "qt_test_support.h"
 #include "recorder.h"
 
@@ -61,36 +62,6 @@ TEST_F(ThreadsOnQt, ClickReachesTheTargetHandlerOnTheWindowsThread) {
     });
 }
 
-// Lateness of the GUI thread's event loop, seen by a timer that should fire every 10 ms. Used on
-// the GUI thread only.
-class TickRecorder {
-public:
-    void Start() {
-        fTimer = std::make_unique<QTimer>();
-        fTimer->setTimerType(Qt::PreciseTimer);
-        QObject::connect(fTimer.get(), &QTimer::timeout,
-                         [this] { fTicks.push_back(Clock::now()); });
-        fTicks.push_back(Clock::now());
-        fTimer->start(10);
-    }
-    void Stop() { fTimer.reset(); }
-    const std::vector<Clock::time_point>& Ticks() const { return fTicks; }
-
-    // The longest time the loop went without a tick.
-    std::chrono::milliseconds LongestGap() const {
-        std::chrono::milliseconds longest{0};
-        for (size_t i = 1; i < fTicks.size(); ++i) {
-            longest = std::max(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                            fTicks[i] - fTicks[i - 1]));
-        }
-        return longest;
-    }
-
-private:
-    std::unique_ptr<QTimer> fTimer;
-    std::vector<Clock::time_point> fTicks;
-};
-
 TEST_F(ThreadsOnQt, PressesDuringABusyHandlerWaitTheirTurnWhileTheGuiThreadKeepsTurning) {
     auto* window = new RecorderWindow(
         {{"slow", kSlow}, {"first", kFirst}, {"second", kSecond}, {"third", kThird}});
@@ -100,7 +71,7 @@ TEST_F(ThreadsOnQt, PressesDuringABusyHandlerWaitTheirTurnWhileTheGuiThreadKeeps
         return 0;
     });
     Run(window, [&] {
-        TickRecorder ticks;
+        kit_qt_test::GuiTicks ticks;
         OnGui([&] { ticks.Start(); });
         Click(window, "slow");
         ASSERT_TRUE(recorder->WaitForStart(kSlow));
