@@ -1,0 +1,335 @@
+#include "cases.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace badinput {
+namespace {
+
+constexpr const char* kShortImage = "Image specified is less than .25 Mbit in length.";
+constexpr const char* kVelkError = "\nVelk Error:  Cannot open input file \"{chosen}.\"\n\n";
+constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
+constexpr std::size_t kBlock = 8192;
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
+// Bytes that an unexpected write would change: zero where the copier header holds its block
+// count, mode, flags, identification and copier hints (bytes 0 to 15), varied after that.
+std::string Pattern(std::size_t length) {
+    std::string bytes(length, '\0');
+    for (std::size_t i = 16; i < length; ++i) {
+        bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+    }
+    return bytes;
+}
+
+// A game image of whole 8 KB blocks behind a copier header that counts them.
+std::string GameImage(std::uint16_t blocks, std::uint8_t mode) {
+    std::string image = Pattern(512 + blocks * kBlock);
+    std::fill(image.begin(), image.begin() + 16, '\0');
+    image[0] = static_cast<char>(blocks & 0xFF);
+    image[1] = static_cast<char>(blocks >> 8);
+    image[2] = static_cast<char>(mode);
+    return image;
+}
+
+constexpr std::uint8_t kMoreParts = 0x40;
+
+std::string In(const std::string& folder, const std::string& name) {
+    return folder + "/" + name;
+}
+
+template <std::size_t kLength>
+Scene Sized(const std::string& folder) {
+    const std::string path = In(folder, "image.smc");
+    WriteFile(path, Pattern(kLength));
+    return {path, ""};
+}
+
+Scene SparseFiveGigabytes(const std::string& folder) {
+    const std::string path = In(folder, "huge.smc");
+    WriteFile(path, Pattern(64 * 1024));
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const std::string tail = Pattern(100);
+    const bool written =
+        fd >= 0 && ftruncate(fd, static_cast<off_t>(kFiveGigabytes)) == 0 &&
+        pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(kFiveGigabytes - tail.size())) ==
+            static_cast<ssize_t>(tail.size());
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!written) {
+        throw std::runtime_error("cannot make the sparse file " + path);
+    }
+    return {path, ""};
+}
+
+Scene Directory(const std::string& folder) {
+    const std::string path = In(folder, "folder.smc");
+    std::filesystem::create_directory(path);
+    return {path, ""};
+}
+
+Scene Fifo(const std::string& folder) {
+    const std::string path = In(folder, "pipe.smc");
+    if (mkfifo(path.c_str(), 0644) != 0) {
+        throw std::runtime_error("cannot make the FIFO " + path);
+    }
+    return {path, ""};
+}
+
+Scene DanglingLink(const std::string& folder) {
+    const std::string path = In(folder, "link.smc");
+    std::filesystem::create_symlink("gone.smc", path);
+    return {path, ""};
+}
+
+Scene RemovedAfterChoice(const std::string& folder) {
+    const std::string path = In(folder, "removed.smc");
+    WriteFile(path, GameImage(4, 0));
+    return {path, path};
+}
+
+Scene PercentName(const std::string& folder) {
+    const std::string path = In(folder, "100%s %n%x.swc");
+    WriteFile(path, GameImage(4, 0));
+    return {path, ""};
+}
+
+Scene NonAsciiName(const std::string& folder) {
+    const std::string path =
+        In(folder, "\xC3\xA9t\xE9\xFF\x01.swc");  // UTF-8, then bytes that are not
+    WriteFile(path, GameImage(4, 0));
+    return {path, ""};
+}
+
+// The first part file of a split image whose second part is missing.
+Scene PercentNameWithoutItsNextPart(const std::string& folder) {
+    const std::string path = In(folder, "GAME%nA.SWC");
+    WriteFile(path, GameImage(4, kMoreParts));
+    return {path, ""};
+}
+
+// A split image whose second part file is no regular file.
+Scene NextPartIsAFifo(const std::string& folder) {
+    Scene scene = PercentNameWithoutItsNextPart(folder);
+    Fifo(folder);
+    std::filesystem::rename(In(folder, "pipe.smc"), In(folder, "GAME%nB.SWC"));
+    return scene;
+}
+
+Scene NextPartIsADirectory(const std::string& folder) {
+    Scene scene = PercentNameWithoutItsNextPart(folder);
+    std::filesystem::create_directory(In(folder, "GAME%nB.SWC"));
+    return scene;
+}
+
+Scene CountBeyondATinyFile(const std::string& folder) {
+    const std::string path = In(folder, "tiny.swc");
+    std::string bytes = Pattern(600);
+    bytes[0] = '\xFF';
+    bytes[1] = '\xFF';
+    WriteFile(path, bytes);
+    return {path, ""};
+}
+
+// The first part is long enough that dravlet-cli's countdown fills a pipe of one page twice over
+// before the part ends (see cli_test.cpp), and the second part is removed once the first block
+// is on its way.
+constexpr std::uint16_t kFirstPartBlocks = 2100;
+
+Scene PartRemovedDuringTheUpload(const std::string& folder) {
+    const std::string first = In(folder, "GAMEA.SWC");
+    WriteFile(first, GameImage(kFirstPartBlocks, kMoreParts));
+    const std::string second = In(folder, "GAMEB.SWC");
+    WriteFile(second, GameImage(1, 0));
+    return {first, second};
+}
+
+Scene Game(const std::string& folder) {
+    const std::string path = In(folder, "game.swc");
+    WriteFile(path, GameImage(4, 0));
+    return {path, ""};
+}
+
+Scene NoFile(const std::string&) {
+    return {"", ""};
+}
+
+std::string PortNotReached(const std::string& reason) {
+    return "The copier cannot be reached: " + reason +
+           "\nNothing was sent to the copier. Check the port (DRAVLET_PORT names it) and try "
+           "again.";
+}
+
+const std::string kUnknownPortText = PortNotReached(
+    "DRAVLET_PORT=\"parport9\": not a port; accepted forms: unset or ppdev:PATH (Linux ppdev, "
+    "PATH such as /dev/parport0), io:0xADDR (x86 port I/O at base ADDR, such as io:0x378), "
+    "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (simulated copier writing into "
+    "directory DIR)");
+const std::string kMissingDeviceText = PortNotReached(
+    "cannot open parallel port {port}: No such file or directory; no such port (load the ppdev "
+    "module: sudo modprobe ppdev)");
+const std::string kNotAPortText =
+    PortNotReached("cannot claim parallel port {port}: Inappropriate ioctl for device");
+const std::string kCopierStoppedText =
+    "The copier did not become ready: the parallel port showed no ready signal in 8193 readings, "
+    "so the port was closed and the rest was not sent.\nCheck that the copier is switched on, "
+    "connected to the port and waiting, then try again.";
+const std::string kCountBeyondTheFile =
+    "The part file {chosen} was not sent: its copier header counts 65535 blocks of 8 KB, but the "
+    "file holds 0 after the header; it may have been cut short.\nThe transfer was ended after 0 "
+    "blocks.";
+const std::string kNextPartNotAFile =
+    "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nThe transfer "
+    "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
+const std::string kNextPartGone =
+    "Cannot open the part file {folder}/GAMEB.SWC: No such file or directory.\nThe transfer was "
+    "ended after 2100 blocks. Put all part files of the image in one folder and try again.";
+const std::string kPercentPartMissing =
+    "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nThe transfer "
+    "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
+
+using enum Action;
+using enum Port;
+using enum Removal;
+
+using Maker = Scene (*)(const std::string& folder);
+
+// An input that is identified and reported, after the alerts given.
+Case Identified(const char* name, Action action, Maker make, std::vector<std::string> alerts = {}) {
+    return {name, action, make, kSim, kNone, std::move(alerts), "", true, false, 0};
+}
+
+// A file that cannot be opened as an image: the identification's message, and the end.
+Case NotOpened(const char* name, Action action, Maker make, Removal removal = kNone) {
+    return {name, action, make, kSim, removal, {}, kVelkError, false, true, 1};
+}
+
+// A copier action that fails: its message in an alert and on lines of their own on standard
+// output, after the alerts given; a Transfer still identifies the image.
+Case LinkFails(const char* name, Action action, Maker make, Port port, const std::string& text,
+               int cliStatus, Removal removal = kNone, std::vector<std::string> alerts = {}) {
+    alerts.push_back(text);
+    return {name,
+            action,
+            make,
+            port,
+            removal,
+            std::move(alerts),
+            "\n" + text + "\n",
+            action == kTransfer,
+            false,
+            cliStatus};
+}
+
+}  // namespace
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        Identified("EmptyFile", kInformation, Sized<0>, {kShortImage}),
+        Identified("OneByte", kInformation, Sized<1>, {kShortImage}),
+        Identified("511Bytes", kInformation, Sized<511>, {kShortImage}),
+        Identified("512Bytes", kInformation, Sized<512>, {kShortImage}),
+        Identified("513Bytes", kInformation, Sized<513>, {kShortImage}),
+        Identified("32767Bytes", kInformation, Sized<32767>, {kShortImage}),
+        Identified("32768Bytes", kInformation, Sized<32768>),
+        Identified("SparseFiveGigabytes", kInformation, SparseFiveGigabytes),
+        NotOpened("Directory", kInformation, Directory),
+        NotOpened("Fifo", kInformation, Fifo),
+        NotOpened("DanglingLink", kInformation, DanglingLink),
+        NotOpened("RemovedAfterChoice", kInformation, RemovedAfterChoice, kAfterChoice),
+        Identified("PercentName", kInformation, PercentName),
+        Identified("NonAsciiName", kInformation, NonAsciiName),
+
+        Identified("TransferEmptyFile", kTransfer, Sized<0>, {kShortImage}),
+        Identified("TransferOneByte", kTransfer, Sized<1>, {kShortImage}),
+        Identified("Transfer511Bytes", kTransfer, Sized<511>, {kShortImage}),
+        Identified("Transfer512Bytes", kTransfer, Sized<512>, {kShortImage}),
+        Identified("Transfer513Bytes", kTransfer, Sized<513>, {kShortImage}),
+        Identified("TransferSparseFiveGigabytes", kTransfer, SparseFiveGigabytes),
+        NotOpened("TransferDirectory", kTransfer, Directory),
+        NotOpened("TransferFifo", kTransfer, Fifo),
+        NotOpened("TransferDanglingLink", kTransfer, DanglingLink),
+        NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kAfterChoice),
+        Identified("TransferPercentName", kTransfer, PercentName),
+        Identified("TransferNonAsciiName", kTransfer, NonAsciiName),
+        LinkFails("TransferPercentNameWithoutItsNextPart", kTransfer, PercentNameWithoutItsNextPart,
+                  kSim, kPercentPartMissing, 5),
+        LinkFails("TransferWhoseNextPartIsAFifo", kTransfer, NextPartIsAFifo, kSim,
+                  kNextPartNotAFile, 5),
+        LinkFails("TransferWhoseNextPartIsADirectory", kTransfer, NextPartIsADirectory, kSim,
+                  kNextPartNotAFile, 5),
+        LinkFails("TransferCount65535OverATinyFile", kTransfer, CountBeyondATinyFile, kSim,
+                  kCountBeyondTheFile, 5, kNone, {kShortImage}),
+        LinkFails("TransferPartRemovedDuringTheUpload", kTransfer, PartRemovedDuringTheUpload, kSim,
+                  kNextPartGone, 5, kAtFirstBlock),
+
+        LinkFails("TransferToAnUnknownPort", kTransfer, Game, kUnknown, kUnknownPortText, 3),
+        LinkFails("UnlockAnUnknownPort", kUnlock, NoFile, kUnknown, kUnknownPortText, 3),
+        LinkFails("TransferToAMissingPortDevice", kTransfer, Game, kMissingDevice,
+                  kMissingDeviceText, 3),
+        LinkFails("RunCartOnAFileThatIsNoPort", kRunCart, NoFile, kNotAPort, kNotAPortText, 3),
+        LinkFails("TransferToACopierThatStopsMidBlock", kTransfer, Game, kSimStopsMidBlock,
+                  kCopierStoppedText, 4),
+    };
+    return cases;
+}
+
+void PrintTo(const Case& badCase, std::ostream* out) {
+    *out << badCase.name;
+}
+
+std::string Expand(std::string text, const Scene& scene, const std::string& folder,
+                   const std::string& port) {
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"{chosen}", scene.chosen},
+                                      {"{folder}", folder},
+                                      {"{port}", port}}) {
+        for (std::size_t at = text.find(name); at != std::string::npos;
+             at = text.find(name, at + value.size())) {
+            text.replace(at, name.size(), value);
+        }
+    }
+    return text;
+}
+
+std::string PortPath(Port port, const std::string& copierFolder) {
+    switch (port) {
+        case kMissingDevice:
+            return copierFolder + "/parport9";
+        case kNotAPort:
+            return copierFolder + "/notaport";
+        default:
+            return copierFolder;
+    }
+}
+
+std::string PortValue(Port port, const std::string& copierFolder) {
+    switch (port) {
+        case kSim:
+            return "sim:" + copierFolder;
+        case kSimStopsMidBlock:
+            return "sim:" + copierFolder +
+                   ",dead-after=" + std::to_string(kBytesBeforeTheCopierStops);
+        case kUnknown:
+            return "parport9";
+        case kMissingDevice:
+        case kNotAPort:
+            return "ppdev:" + PortPath(port, copierFolder);
+    }
+    return {};
+}
+
+}  // namespace badinput

@@ -1,0 +1,218 @@
+// dravlet-cli, run as its own process as a user runs it, given every bad input of the table: its
+// exit status, its standard output (the window program's) and the alerts it prints on standard
+// error.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "cases.h"
+#include "temp_dir.h"
+#include "untouched.h"
+
+extern char** environ;
+
+namespace badinput {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kPatience = std::chrono::seconds(120);
+// The smallest pipe Linux makes, and the block in which the C library writes to one.
+constexpr int kPipePage = 4096;
+
+struct CliRun {
+    int status = -1;  // -1: killed after kPatience, or no exit status
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Waits until the pipe holds a whole page; false if the child ended first or kPatience passed.
+bool WaitUntilFull(int pipe, pid_t child) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        int queued = 0;
+        if (ioctl(pipe, FIONREAD, &queued) == 0 && queued >= kPipePage) {
+            return true;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid != 0 || std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Runs dravlet-cli with the arguments and DRAVLET_PORT set to port. With whenOutputWaits, its
+// standard output is a pipe of one page that nobody reads until the countdown has filled it: the
+// child can then write one more page at most before it has to wait, and whenOutputWaits runs
+// while it does.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& port,
+              const std::string& errPath, const std::function<void()>& whenOutputWaits) {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "DRAVLET_PORT=", 13) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back("DRAVLET_PORT=" + port);
+    std::vector<char*> envp, argv{const_cast<char*>(DRAVLET_CLI)};
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    if (whenOutputWaits) {
+        fcntl(out[1], F_SETPIPE_SZ, kPipePage);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    const int spawned =
+        posix_spawn(&child, DRAVLET_CLI, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    CliRun run;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot run " << DRAVLET_CLI << ": " << std::strerror(spawned);
+        close(out[0]);
+        return run;
+    }
+    if (whenOutputWaits) {
+        EXPECT_TRUE(WaitUntilFull(out[0], child)) << "the countdown never filled its pipe";
+        whenOutputWaits();
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    bool killed = false;
+    for (;;) {
+        pollfd readable{out[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) > 0) {
+            char buffer[65536];
+            const ssize_t got = read(out[0], buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            run.out.append(buffer, static_cast<std::size_t>(got));
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            killed = true;
+            break;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(errPath);
+    return run;
+}
+
+std::vector<std::string> Arguments(const Case& badCase, const Scene& scene) {
+    switch (badCase.action) {
+        case Action::kInformation:
+            return {"info", scene.chosen};
+        case Action::kTransfer:
+            return {"transfer", scene.chosen};
+        case Action::kUnlock:
+            return {"unlock"};
+        case Action::kRunCart:
+            return {"run-cart"};
+    }
+    return {};
+}
+
+class OnTheCli : public testing::TestWithParam<Case> {
+protected:
+    testsupport::TempDir inputs, copier, outputs;
+};
+
+TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
+    const Case& badCase = GetParam();
+    const std::string folder = fs::canonical(inputs.Path()).string();
+    const Scene scene = badCase.make(folder);
+    const std::string portPath = PortPath(badCase.port, copier.Path().string());
+    if (badCase.port == Port::kNotAPort) {
+        std::ofstream(portPath) << "not a port";
+    }
+    const std::vector<EntryState> before = FolderState(folder);
+    // The command line is the choice: a file removed after it is gone when the program starts.
+    if (badCase.removal == Removal::kAfterChoice) {
+        fs::remove(scene.removed);
+    }
+    std::function<void()> whenOutputWaits;
+    if (badCase.removal == Removal::kAtFirstBlock) {
+        whenOutputWaits = [&scene] { fs::remove(scene.removed); };
+    }
+
+    const CliRun run =
+        RunCli(Arguments(badCase, scene), PortValue(badCase.port, copier.Path().string()),
+               outputs.File("stderr"), whenOutputWaits);
+
+    EXPECT_EQ(run.status, badCase.cliStatus) << "standard error: " << run.err;
+    const std::string message = Expand(badCase.message, scene, folder, portPath);
+    EXPECT_NE(run.out.find(message), std::string::npos)
+        << "standard output lacks: " << message << "\nit holds: " << run.out.substr(0, 2000);
+    std::size_t at = 0;
+    for (const std::string& alert : badCase.alerts) {
+        const std::string text = Expand(alert, scene, folder, portPath) + "\n";
+        at = run.err.find(text, at);
+        EXPECT_NE(at, std::string::npos)
+            << "standard error lacks the alert: " << text << "\nit holds: " << run.err;
+    }
+    if (badCase.identified) {
+        EXPECT_NE(run.out.find("Velk "), std::string::npos) << run.out.substr(0, 2000);
+        EXPECT_EQ(run.out.find("Velk Error"), std::string::npos) << run.out.substr(0, 2000);
+    }
+    if (badCase.identified && badCase.action == Action::kInformation) {
+        EXPECT_NE(run.out.find("\nFormat: "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\nIntro/Trainer: "), std::string::npos) << run.out;
+    }
+    if (badCase.port == Port::kSimStopsMidBlock) {
+        EXPECT_EQ(fs::file_size(copier.Path() / "wire.bin"), kBytesBeforeTheCopierStops);
+    }
+
+    std::vector<EntryState> expected = before;
+    std::erase_if(expected, [&](const EntryState& entry) {
+        return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
+    });
+    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
+}
+
+INSTANTIATE_TEST_SUITE_P(BadInput, OnTheCli, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace badinput
