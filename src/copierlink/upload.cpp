@@ -133,8 +133,11 @@ int SwcView::SfcLoad(const char* path) {
 }
 
 void SwcView::StartTransfer() {
-    BEntry entry(&imageref, true);
-    entry.GetPath(&imagepath);  // leaves imagepath empty when the entry is gone
+    if (BEntry(&imageref, true).GetPath(&imagepath) != B_OK) {
+        // A link whose target is gone resolves to nothing: the chosen entry itself goes on, so
+        // that the identification's message names the file that cannot be opened.
+        BEntry(&imageref).GetPath(&imagepath);
+    }
     const char* path = imagepath.Path() != nullptr ? imagepath.Path() : "";
 
     const bool opened = openport();

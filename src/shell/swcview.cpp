@@ -18,8 +18,8 @@ constexpr uint32 kButtonResizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
 
 BButton* AddButton(BView* parent, BRect frame, const char* name, const char* label, uint32 what) {
-    auto* button = new BButton(frame, name, label, new BMessage(what), kButtonResizingMode,
-                               kButtonFlags);
+    auto* button =
+        new BButton(frame, name, label, new BMessage(what), kButtonResizingMode, kButtonFlags);
     parent->AddChild(button);
     return button;
 }
@@ -43,8 +43,8 @@ SwcView::SwcView(BRect frame)
     AddChild(infobox);
 
     button1 = AddButton(this, BRect(11, 270, 65, 296), "button1", "Transfer", kTransferCommand);
-    button2 = AddButton(this, BRect(76, 270, 140, 296), "button2", "Information",
-                        kInformationCommand);
+    button2 =
+        AddButton(this, BRect(76, 270, 140, 296), "button2", "Information", kInformationCommand);
     button3 = AddButton(this, BRect(154, 271, 215, 295), "button3", "Unlock", kUnlockCommand);
     button4 = AddButton(this, BRect(230, 270, 294, 295), "button4", "Run Cart", kRunCartCommand);
 
@@ -119,11 +119,13 @@ void SwcView::MessageReceived(BMessage* message) {
     }
 }
 
-// Identifies the chosen file; a chosen link stands for the file it points to. An entry that no
-// longer resolves leaves imagepath empty, and the identification reports the file it cannot open.
+// Identifies the chosen file; a chosen link stands for the file it points to. A link whose target
+// is gone resolves to nothing: the chosen entry itself is identified then, so that the message
+// of the identification names the file it cannot open.
 void SwcView::DisplayInfo() {
-    BEntry entry(&imageref, true);
-    entry.GetPath(&imagepath);
+    if (BEntry(&imageref, true).GetPath(&imagepath) != B_OK) {
+        BEntry(&imageref).GetPath(&imagepath);
+    }
     getcinfo(imagepath.Path() != nullptr ? imagepath.Path() : "");
 }
 
