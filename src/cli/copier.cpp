@@ -5,7 +5,6 @@
 #include <HeadlessBackend.h>
 #include <Path.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +41,8 @@ int ExitStatusFor(int linkresult) {
 uint32_t BlocksToSend(const std::string& path) {
     uint32_t blocks = 0;
     for (std::string part = path; !part.empty();) {
-        const int fd = open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string reason;
+        const int fd = OpenPartFile(part, reason);
         if (fd < 0) {
             break;
         }

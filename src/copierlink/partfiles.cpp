@@ -1,5 +1,7 @@
 #include "partfiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,28 @@ std::string NextPartPath(const std::string& path) {
     }
     next[nameEnd - 1] = static_cast<char>(last + 1);
     return next;
+}
+
+int OpenPartFile(const std::string& path, std::string& reason) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer. The flag is cleared again once the
+    // file is known to be a regular one.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+        reason = "it is not a regular file";
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+uint32_t BlocksHeld(off_t size) {
+    constexpr off_t kHeader = 512, kBlock = 8192;
+    return size <= kHeader ? 0 : static_cast<uint32_t>((size - kHeader + kBlock - 1) / kBlock);
 }
 
 void ReadFilled(int fd, unsigned char* buffer, size_t size) {

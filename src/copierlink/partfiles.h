@@ -2,7 +2,10 @@
 // header, and each names the next by a rule the copiers' own tools follow.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The path of the part file after the one at path, in the same folder: an extension of a single
@@ -10,6 +13,15 @@
 // the extension goes up by one (GAMEA.SWC, GAMEB.SWC). Empty when no such name can be made (no
 // name before the extension, or a character that would become a path separator).
 std::string NextPartPath(const std::string& path);
+
+// Opens the part file at path for reading. Returns the descriptor, or -1 with reason saying why
+// for the user (the system's words, or that the path names no regular file). Only regular files
+// are taken: opening a FIFO would wait for a writer for good, and a directory reads as nothing.
+int OpenPartFile(const std::string& path, std::string& reason);
+
+// The 8 KB blocks of image data that a part file of size bytes holds after its 512-byte copier
+// header, a last partial block counted as a block.
+uint32_t BlocksHeld(off_t size);
 
 // Reads size bytes of fd into buffer, as many as the file still holds; the rest of the buffer is
 // zero, so a short part file never repeats the bytes of the block before.

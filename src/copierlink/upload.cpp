@@ -4,10 +4,8 @@
 #include <OS.h>
 #include <Window.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,7 +72,8 @@ int SwcView::SfcLoad(const char* path) {
         if (portclosed) {
             return 1;
         }
-        imagefd = part.empty() ? -1 : open(part.c_str(), O_RDONLY | O_CLOEXEC);
+        std::string reason;
+        imagefd = part.empty() ? -1 : OpenPartFile(part, reason);
         if (imagefd < 0) {
             if (previous.empty()) {
                 // No header of this image was read: the closing mode byte must not come from
@@ -82,12 +81,12 @@ int SwcView::SfcLoad(const char* path) {
                 std::memset(header, 0, sizeof header);
             }
             const std::string text =
-                part.empty() ? "The image goes on after the part file " + previous +
-                                   ", but no name for a further part file follows from its name." +
-                                   EndedAfter(bank)
-                             : "Cannot open the part file " + part + ": " + std::strerror(errno) +
-                                   "." + EndedAfter(bank) +
-                                   " Put all part files of the image in one folder and try again.";
+                part.empty()
+                    ? "The image goes on after the part file " + previous +
+                          ", but no name for a further part file follows from its name." +
+                          EndedAfter(bank)
+                    : "Cannot open the part file " + part + ": " + reason + "." + EndedAfter(bank) +
+                          " Put all part files of the image in one folder and try again.";
             linkfault(kLinkPartMissing, text.c_str());
             return 1;
         }
