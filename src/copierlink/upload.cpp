@@ -4,6 +4,7 @@
 #include <OS.h>
 #include <Window.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,6 +98,21 @@ int SwcView::SfcLoad(const char* path) {
                 "The part file " + part + " was not sent: its copier header gives the file type " +
                 std::to_string(header[kFileTypeByte]) +
                 ", and only type 4, a game image, can be uploaded." + EndedAfter(bank);
+            linkfault(kLinkPartRefused, text.c_str());
+            return 1;
+        }
+        // The header's count alone decides how many blocks go out; one that runs past the end of
+        // the file would send blocks of nothing, for hours at its largest, as if they were the
+        // image.
+        struct stat status;
+        const uint32_t held = fstat(imagefd, &status) == 0 ? BlocksHeld(status.st_size) : 0;
+        if (BlockCount(header) > held) {
+            close(imagefd);
+            const std::string text =
+                "The part file " + part + " was not sent: its copier header counts " +
+                std::to_string(BlockCount(header)) + " blocks of 8 KB, but the file holds " +
+                std::to_string(held) + " after the header; it may have been cut short." +
+                EndedAfter(bank);
             linkfault(kLinkPartRefused, text.c_str());
             return 1;
         }

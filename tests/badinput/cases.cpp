@@ -190,7 +190,7 @@ const std::string kCopierStoppedText =
     "connected to the port and waiting, then try again.";
 const std::string kCountBeyondTheFile =
     "The part file {chosen} was not sent: its copier header counts 65535 blocks of 8 KB, but the "
-    "file holds 0 after the header; it may have been cut short.\nThe transfer was ended after 0 "
+    "file holds 1 after the header; it may have been cut short.\nThe transfer was ended after 0 "
     "blocks.";
 const std::string kNextPartNotAFile =
     "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nThe transfer "

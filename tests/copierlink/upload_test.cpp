@@ -146,8 +146,13 @@ const UploadCase kUploadCases[] = {
              {Game("GAMEA.SWC", 1, 0x40), Game("GAMEB.SWC", 2, 0x40), Game("GAMEC.SWC", 1, 0x08),
               Game("GAMED.SWC", 5)},
              3, {0x04, 0x00}, 0x08),
-    Uploaded("HeaderCountBeyondTheFileSendsZerosForTheMissingBytes",
-             {WithData(Game("SHORT.SWC", 3), kBlock + 100)}, 1, {0x03, 0x00}, 0x1C),
+    Uploaded("LastBlockCutShortGoesOutFilledWithZeros",
+             {WithData(Game("SHORT.SWC", 2), kBlock + 100)}, 1, {0x02, 0x00}, 0x1C),
+    // Blocks the file does not hold at all would go out as zeros, as if they were the image.
+    Stopped("HeaderCountBeyondTheFileIsRefused", {WithData(Game("SHORT.SWC", 3), kBlock + 100)}, 0,
+            {0x00, 0x00}, 0x1C, SwcView::kLinkPartRefused,
+            "SHORT.SWC was not sent: its copier header counts 3 blocks of 8 KB, but the file holds "
+            "2 after the header"),
     // Neither the rule of byte 3 (mode 0x30) nor the write of 2 nor the last bank select.
     Stopped("MissingNextPartEndsTheUpload", {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)}, 1,
             {0x02, 0x00}, 0x4C, SwcView::kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
