@@ -81,13 +81,16 @@ int SwcView::SfcLoad(const char* path) {
                 // whatever image went before.
                 std::memset(header, 0, sizeof header);
             }
-            const std::string text =
-                part.empty()
-                    ? "The image goes on after the part file " + previous +
-                          ", but no name for a further part file follows from its name." +
-                          EndedAfter(bank)
-                    : "Cannot open the part file " + part + ": " + reason + "." + EndedAfter(bank) +
-                          " Put all part files of the image in one folder and try again.";
+            std::string text;
+            if (part.empty()) {
+                text = "The image goes on after the part file " + previous;
+                text += ", but no name for a further part file follows from its name.";
+                text += EndedAfter(bank);
+            } else {
+                text = "Cannot open the part file " + part;
+                text += ": " + reason + "." + EndedAfter(bank);
+                text += " Put all part files of the image in one folder and try again.";
+            }
             linkfault(kLinkPartMissing, text.c_str());
             return 1;
         }

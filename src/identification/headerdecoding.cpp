@@ -80,6 +80,7 @@ bool ChecksumPairHolds(FILE* image, off_t offset) {
 // hexadecimal digits. Other characters give other values, negative ones too, as the character is
 // taken as a signed byte; the report shows a maker outside 0..255 as an unknown one.
 int MakerCodeDigit(int byte) {
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse,cert-str34-c): signed on purpose, see above
     const int character = static_cast<signed char>(byte);
     return character <= '9' ? character - '0' : character - ('A' - 10);
 }
