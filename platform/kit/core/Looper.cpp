@@ -59,6 +59,15 @@ BLooper::~BLooper() {
     }
 }
 
+void BLooper::ReleaseHandlers() {
+    for (BHandler* handler : fHandlers) {
+        if (handler != this) {
+            handler->fLooper = nullptr;
+        }
+    }
+    std::erase_if(fHandlers, [this](const BHandler* handler) { return handler != this; });
+}
+
 thread_id BLooper::Run() {
     // Holding the queue lock until fThread is stored keeps the new thread from ending (and
     // detaching fThread) before it has been assigned.

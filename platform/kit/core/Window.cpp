@@ -38,17 +38,20 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 }
 
 BWindow::~BWindow() {
-    kit::internal::UnregisterWindow(this);
     kit::CurrentBackend().WindowClosed(this);
     delete fTopView;
+    // Last: once the window has left the registry, QuitAllWindows lets the program end and the
+    // handlers that others own may go, while this thread is still on its way out.
+    ReleaseHandlers();
+    kit::internal::UnregisterWindow(this);
 }
 
 void BWindow::Show() {
     fHidden = false;
     if (!fPeerCreated) {
         fPeerCreated = true;
-        kit::WindowState state{this, fFrame, fTitle, fType, fFlags,
-                               kit::internal::StateOf(*fTopView, true)};
+        kit::WindowState state{this,  fFrame, fTitle,
+                               fType, fFlags, kit::internal::StateOf(*fTopView, true)};
         kit::CurrentBackend().WindowShown(state);
     } else {
         kit::CurrentBackend().WindowShownAgain(this);
@@ -68,15 +71,21 @@ void BWindow::SetTitle(const char* title) {
     kit::CurrentBackend().WindowTitleChanged(this, fTitle);
 }
 
-void BWindow::AddChild(BView* child) { fTopView->AddChild(child); }
+void BWindow::AddChild(BView* child) {
+    fTopView->AddChild(child);
+}
 
 bool BWindow::RemoveChild(BView* child) {
     return child != nullptr && child->Parent() == fTopView && child->RemoveSelf();
 }
 
-int32 BWindow::CountChildren() const { return fTopView->CountChildren(); }
+int32 BWindow::CountChildren() const {
+    return fTopView->CountChildren();
+}
 
-BView* BWindow::ChildAt(int32 index) const { return fTopView->ChildAt(index); }
+BView* BWindow::ChildAt(int32 index) const {
+    return fTopView->ChildAt(index);
+}
 
 BView* BWindow::FindView(const char* name) const {
     for (int32 i = 0; i < fTopView->CountChildren(); ++i) {

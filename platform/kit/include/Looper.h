@@ -60,6 +60,10 @@ public:
     bool LoopEnded() const { return fQuitting.load(); }
 
 protected:
+    // Lets go of every handler but the looper itself, as the destructor does. A subclass whose end
+    // others wait for calls it before it tells them, so that nothing of theirs is touched after.
+    void ReleaseHandlers();
+
     // Marks the loop as ended and wakes it, without deleting the looper.
     void EndLoop();
 
