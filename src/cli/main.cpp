@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     app.footer(
         "The copier commands use the port named by DRAVLET_PORT: unset or ppdev:PATH "
         "(Linux ppdev, default /dev/parport0), io:0xADDR (x86 port I/O), or "
-        "sim:DIR[,requests][,busy=K][,dead] (a simulated copier that records into DIR).\n"
+        "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (a simulated copier that records into "
+        "DIR).\n"
         "Exit status: 0 done; 1 an image could not be opened; 2 usage; 3 the port device could "
         "not be opened; 4 the copier never became ready; 5 a part file was refused or missing.");
 
