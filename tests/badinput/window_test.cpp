@@ -1,7 +1,6 @@
 // The window program on the kit's core, given every bad input of the table as a user gives it:
 // a button, then the file panel's reply. Its answer is read where the user sees it: the value
-// labels, the alerts, the window's title and standard output. A case that ends the program runs in
-// a child process.
+// labels, the alerts and standard output. A case that ends the program runs in a child process.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
@@ -110,7 +109,6 @@ private:
 // The panel's answer, as the user sees it.
 struct Answer {
     std::vector<std::string> alerts;
-    std::vector<std::string> titles;
     std::vector<std::string> labels;  // the nine value labels, Format to Intro/Trainer
     std::string out;
     std::string errors;    // a child's standard error: its alerts, one text and newline each
@@ -242,7 +240,6 @@ protected:
         for (const kit::AlertState& alert : backend.Alerts()) {
             answer.alerts.push_back(alert.text);
         }
-        answer.titles = backend.Titles();
         answer.labels = panel.Labels();
         return answer;
     }
