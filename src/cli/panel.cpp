@@ -5,4 +5,6 @@
 HeadlessPanel::HeadlessPanel() : fWindow(new SwcWindow(kMainWindowFrame)) {}
 
 // The window never ran its thread, so Quit deletes it at once.
-HeadlessPanel::~HeadlessPanel() { fWindow->Quit(); }
+HeadlessPanel::~HeadlessPanel() {
+    fWindow->Quit();
+}

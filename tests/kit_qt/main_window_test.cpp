@@ -38,7 +38,7 @@ using testsupport::LayoutParent;
 using testsupport::LayoutRow;
 
 Qt::Alignment QtAlignment(alignment textAlignment) {
-    const Qt::Alignment horizontal = textAlignment == B_ALIGN_CENTER ? Qt::AlignHCenter
+    const Qt::Alignment horizontal = textAlignment == B_ALIGN_CENTER  ? Qt::AlignHCenter
                                      : textAlignment == B_ALIGN_RIGHT ? Qt::AlignRight
                                                                       : Qt::AlignLeft;
     return horizontal | Qt::AlignVCenter;

@@ -29,6 +29,10 @@ void BApplication::Quit() {
     kit::CurrentBackend().ApplicationQuit(*this);
 }
 
-int32 BApplication::CountWindows() const { return kit::internal::CountWindows(); }
+int32 BApplication::CountWindows() const {
+    return kit::internal::CountWindows();
+}
 
-BWindow* BApplication::WindowAt(int32 index) const { return kit::internal::WindowAt(index); }
+BWindow* BApplication::WindowAt(int32 index) const {
+    return kit::internal::WindowAt(index);
+}

@@ -16,7 +16,9 @@ Backend& CurrentBackend() {
     return backend != nullptr ? *backend : DefaultBackend();
 }
 
-void SetBackend(Backend* backend) { gBackend = backend; }
+void SetBackend(Backend* backend) {
+    gBackend = backend;
+}
 
 bool PostToWindow(const BWindow* window, const BMessage& message) {
     const BLooper* looper = window;

@@ -41,7 +41,9 @@ void BFilePanel::Hide() {
     kit::CurrentBackend().FilePanelHidden(this);
 }
 
-bool BFilePanel::IsShowing() const { return fShowing; }
+bool BFilePanel::IsShowing() const {
+    return fShowing;
+}
 
 void BFilePanel::ReportChoice(const std::vector<std::string>& paths) {
     BMessage reply = fMessage ? *fMessage : BMessage(B_REFS_RECEIVED);

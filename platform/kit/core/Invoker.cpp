@@ -4,7 +4,9 @@ BInvoker::BInvoker(BMessage* message) : fMessage(message) {}
 
 BInvoker::~BInvoker() = default;
 
-void BInvoker::SetMessage(BMessage* message) { fMessage.reset(message); }
+void BInvoker::SetMessage(BMessage* message) {
+    fMessage.reset(message);
+}
 
 status_t BInvoker::SetTarget(const BHandler* handler, const BLooper* looper) {
     status_t status = B_OK;

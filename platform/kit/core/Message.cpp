@@ -37,7 +37,9 @@ status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const 
     return B_OK;
 }
 
-status_t BMessage::AddInt32(const char* name, int32 value) { return Add(name, value); }
+status_t BMessage::AddInt32(const char* name, int32 value) {
+    return Add(name, value);
+}
 
 status_t BMessage::FindInt32(const char* name, int32* value) const {
     const int32* found = Find<int32>(name, 0);

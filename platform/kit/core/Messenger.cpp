@@ -32,8 +32,8 @@ status_t BMessenger::SendMessage(const BMessage* message) const {
     if (message == nullptr) {
         return B_BAD_VALUE;
     }
-    if (fLooper == nullptr ||
-        !kit::internal::PostToLiveLooper(fLooper, *message, fHandler != nullptr ? fHandler : fLooper)) {
+    if (fLooper == nullptr || !kit::internal::PostToLiveLooper(
+                                  fLooper, *message, fHandler != nullptr ? fHandler : fLooper)) {
         return B_BAD_PORT_ID;
     }
     return B_OK;

@@ -27,7 +27,9 @@ void BView::DetachedFromWindow() {}
 
 void BView::Pulse() {}
 
-void BView::MessageReceived(BMessage* message) { BHandler::MessageReceived(message); }
+void BView::MessageReceived(BMessage* message) {
+    BHandler::MessageReceived(message);
+}
 
 void BView::AddChild(BView* child) {
     if (child == nullptr || child->fParent != nullptr) {

@@ -6,7 +6,9 @@
 
 namespace kit {
 
-void HeadlessBackend::RunApplication(BApplication& app) { app.RunLoop(); }
+void HeadlessBackend::RunApplication(BApplication& app) {
+    app.RunLoop();
+}
 
 int32 HeadlessBackend::RunAlert(const AlertState& alert) {
     std::fprintf(stderr, "%s\n", alert.text.c_str());

@@ -27,8 +27,8 @@ status_t get_ref_for_path(const char* path, entry_ref* ref);
 class BEntry {
 public:
     BEntry() = default;
-    // With traverse set, a symbolic link is followed to the entry it finally points to; a link whose
-    // target does not exist leaves the object uninitialised (B_ENTRY_NOT_FOUND).
+    // With traverse set, a symbolic link is followed to the entry it finally points to; a link
+    // whose target does not exist leaves the object uninitialised (B_ENTRY_NOT_FOUND).
     explicit BEntry(const entry_ref* ref, bool traverse = false) { SetTo(ref, traverse); }
     explicit BEntry(const char* path, bool traverse = false) { SetTo(path, traverse); }
 

@@ -1,8 +1,8 @@
 // Basic types and status codes of the kit.
 #pragma once
 
-#include <cstdint>
 #include <sys/types.h>
+#include <cstdint>
 
 typedef int8_t int8;
 typedef uint8_t uint8;

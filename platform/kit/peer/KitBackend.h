@@ -1,10 +1,11 @@
 // The seam between the kit's core and what puts it on screen.
 //
 // The core keeps every object's state (loopers, views, texts) in plain C++. A backend renders that
-// state: the headless backend renders nothing (tests, dravlet-cli), the Qt backend shows real widgets.
-// The core calls a backend from whatever thread changed the state; a backend must hand the change
-// to its own GUI thread and never touch the kit's objects from there. Input goes the other way as
-// messages posted into the target looper's queue (kit::PostToWindow, BFilePanel::ReportChoice).
+// state: the headless backend renders nothing (tests, dravlet-cli), the Qt backend shows real
+// widgets. The core calls a backend from whatever thread changed the state; a backend must hand the
+// change to its own GUI thread and never touch the kit's objects from there. Input goes the other
+// way as messages posted into the target looper's queue (kit::PostToWindow,
+// BFilePanel::ReportChoice).
 #pragma once
 
 #include <Alert.h>
