@@ -200,23 +200,7 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
         EXPECT_NE(run.out.find("\nFormat: "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("\nIntro/Trainer: "), std::string::npos) << run.out;
     }
-    // The simulated copier records its session when the port is closed.
-    const bool recorded = fs::exists(copier.Path() / "wire.bin");
-    const bool simulated = badCase.port == Port::kSim || badCase.port == Port::kSimStopsMidBlock;
-    if (badCase.action == Action::kInformation) {
-        EXPECT_FALSE(recorded) << "info opened the port";
-    } else if (simulated && !badCase.ends) {
-        EXPECT_TRUE(recorded) << "the port was not closed";
-    }
-    if (badCase.port == Port::kSimStopsMidBlock) {
-        EXPECT_EQ(fs::file_size(copier.Path() / "wire.bin"), kBytesBeforeTheCopierStops);
-    }
-
-    std::vector<EntryState> expected = before;
-    std::erase_if(expected, [&](const EntryState& entry) {
-        return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
-    });
-    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
+    ExpectLeftAsItWas(badCase, scene, folder, copier.Path().string(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheCli, testing::ValuesIn(Cases()),

@@ -1,5 +1,7 @@
 #include "untouched.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +123,27 @@ std::vector<std::string> OpenDescriptors() {
     }
     std::sort(descriptors.begin(), descriptors.end());
     return descriptors;
+}
+
+void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::string& folder,
+                       const std::string& copierFolder, const std::vector<EntryState>& before) {
+    const std::filesystem::path wire = std::filesystem::path(copierFolder) / "wire.bin";
+    const bool recorded = std::filesystem::exists(wire);
+    const bool simulated = badCase.port == Port::kSim || badCase.port == Port::kSimStopsMidBlock;
+    if (badCase.action == Action::kInformation) {
+        EXPECT_FALSE(recorded) << "Information opened the port";
+    } else if (simulated && !badCase.ends) {
+        EXPECT_TRUE(recorded) << "the port was not closed";
+    }
+    if (badCase.port == Port::kSimStopsMidBlock) {
+        EXPECT_EQ(std::filesystem::file_size(wire), kBytesBeforeTheCopierStops);
+    }
+
+    std::vector<EntryState> expected = before;
+    std::erase_if(expected, [&](const EntryState& entry) {
+        return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
+    });
+    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
 }
 
 }  // namespace badinput

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
+
 namespace badinput {
 
 struct EntryState {
@@ -29,5 +31,12 @@ std::vector<EntryState> FolderState(const std::string& folder);
 
 // "fd -> what it refers to" for every descriptor this process holds open.
 std::vector<std::string> OpenDescriptors();
+
+// What every case leaves behind, in the window program and in dravlet-cli alike: only a copier
+// action opens the port, and it closes it again (the simulated copier records its session at the
+// close); a copier that stops mid-block took what it took; and the input folder is as it was
+// before, less the entry the case itself removed.
+void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::string& folder,
+                       const std::string& copierFolder, const std::vector<EntryState>& before);
 
 }  // namespace badinput

@@ -278,8 +278,6 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The copier session was recorded: the port was opened and closed again.
-    bool SessionRecorded() const { return fs::exists(copier.Path() / "wire.bin"); }
 
     testsupport::TempDir inputs, copier, outputs;
     std::string folder, portPath;
@@ -322,22 +320,7 @@ TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
         EXPECT_EQ(answer.labels, std::vector<std::string>(9)) << "labels of no identification";
     }
 
-    const bool copierAction = badCase.action != Action::kInformation;
-    const bool simulated = badCase.port == Port::kSim || badCase.port == Port::kSimStopsMidBlock;
-    if (!copierAction) {
-        EXPECT_FALSE(SessionRecorded()) << "Information opened the port";
-    } else if (simulated && !badCase.ends) {
-        EXPECT_TRUE(SessionRecorded()) << "the port was not closed";
-    }
-    if (badCase.port == Port::kSimStopsMidBlock) {
-        EXPECT_EQ(fs::file_size(copier.Path() / "wire.bin"), kBytesBeforeTheCopierStops);
-    }
-
-    std::vector<EntryState> expected = before;
-    std::erase_if(expected, [&](const EntryState& entry) {
-        return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
-    });
-    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
+    ExpectLeftAsItWas(badCase, scene, folder, copier.Path().string(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheWindow, testing::ValuesIn(Cases()),
