@@ -38,6 +38,8 @@ constexpr size_t kMostParts = 3;
 constexpr uint32_t kMostBusyReadings = 16;
 constexpr size_t kBlock = 8192;
 
+// Made once under the temporary directory (scripts/fuzz gives each run its own), emptied for
+// every input.
 struct Folders {
     fs::path root;
     fs::path images;
@@ -53,7 +55,6 @@ const Folders& Work() {
         Folders made{pattern, fs::path(pattern) / "images", fs::path(pattern) / "copier"};
         fs::create_directory(made.images);
         fs::create_directory(made.copier);
-        std::atexit([] { fs::remove_all(Work().root); });
         return made;
     }();
     return folders;
