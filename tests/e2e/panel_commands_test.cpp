@@ -24,8 +24,8 @@ using fixture::HeaderFields;
 using fixture::Image;
 using fixture::kMbit;
 
-constexpr off_t kHeadered8Mbit = 8 * kMbit + 512;
-constexpr off_t kHeaderless8Mbit = 8 * kMbit;
+using fixture::kHeadered8Mbit;
+using fixture::kHeaderless8Mbit;
 
 struct Identified {
     const char* file;

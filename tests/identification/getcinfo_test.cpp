@@ -25,8 +25,8 @@ using fixture::kHeaderlessHiRomHeader;
 using fixture::kHeaderlessLoRomHeader;
 using fixture::kMbit;
 
-constexpr off_t kHeadered8Mbit = 8 * kMbit + 512;
-constexpr off_t kHeaderless8Mbit = 8 * kMbit;
+using fixture::kHeadered8Mbit;
+using fixture::kHeaderless8Mbit;
 
 struct Expected {
     int format;

@@ -15,6 +15,9 @@ namespace fixture {
 
 constexpr off_t kMbit = 131072;
 constexpr off_t kCopierHeader = 512;
+// The usual test image: 8 Mbit of data, with a copier header in front or without one.
+constexpr off_t kHeadered8Mbit = 8 * kMbit + kCopierHeader;
+constexpr off_t kHeaderless8Mbit = 8 * kMbit;
 
 // Where the internal header lies in each layout, and where HiROM keeps its checksum pair.
 constexpr off_t kHeaderedLoRomHeader = 33216;
