@@ -12,7 +12,14 @@ enum ExitStatus : int {
     kExitPortNotOpened = 3,
     kExitCopierNotReady = 4,
     kExitPartFileFailed = 5,
+    kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
+    kExitOutputFailed = 10,  // swc, strip, join: the output could not be made
 };
 
 void AddInfoCommand(CLI::App& app, int& status);
 void AddCopierCommands(CLI::App& app, int& status);
+void AddCopierFileCommands(CLI::App& app, int& status);
+
+// --map lorom|hirom: the map of the copier header made for an image without one, in place of the
+// identification's.
+CLI::Option* AddMapOption(CLI::App& command, std::string& map);

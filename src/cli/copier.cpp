@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "commands.h"
+#include "copierheader.h"
 #include "panel.h"
 #include "partfiles.h"
 #include "swcview.h"
@@ -46,14 +48,20 @@ uint32_t BlocksToSend(const std::string& path) {
         if (fd < 0) {
             break;
         }
-        unsigned char header[512];
+        struct stat status;
+        if (blocks == 0 && fstat(fd, &status) == 0 && !HasCopierHeader(status.st_size)) {
+            close(fd);  // the upload makes the header of a bare image, counting its blocks
+            return static_cast<uint32_t>(
+                std::min<uint64_t>(BlocksFor(status.st_size), kLargestBlockCount));
+        }
+        CopierHeader header;
         ReadFilled(fd, header, sizeof header);
         close(fd);
-        if (header[8] == 0xAA && header[9] == 0xBB && header[10] != 4) {
+        if (IsRefusedHeader(header)) {
             break;
         }
-        blocks += header[0] | header[1] << 8;
-        part = (header[2] & 0x40) != 0 ? NextPartPath(part) : std::string();
+        blocks += HeaderBlockCount(header);
+        part = (header[kModeField] & kModeMoreParts) != 0 ? NextPartPath(part) : std::string();
     }
     return blocks;
 }
@@ -148,14 +156,27 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     return ExitStatusFor(linkresult);
 }
 
-int Transfer(const std::string& file) {
+int Transfer(const std::string& file, const std::string& map) {
     entry_ref ref;
     get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
     BPath resolved;
     BEntry(&ref, true).GetPath(&resolved);
+    struct stat status;
+    if (!map.empty() && resolved.Path() != nullptr && stat(resolved.Path(), &status) == 0 &&
+        S_ISREG(status.st_mode) && HasCopierHeader(status.st_size)) {
+        std::fprintf(stderr,
+                     "dravlet-cli: --map is for an image without a copier header; %s has one, "
+                     "which is sent as it is.\n",
+                     file.c_str());
+        return kExitUsage;
+    }
+    const int headermap = map.empty()      ? SwcView::kMapIdentified
+                          : map == "hirom" ? SwcView::kMapHiRom
+                                           : SwcView::kMapLoRom;
     const uint32_t total = resolved.Path() != nullptr ? BlocksToSend(resolved.Path()) : 0;
-    return RunOnPanel(total, [&ref](SwcView& view) {
+    return RunOnPanel(total, [&ref, headermap](SwcView& view) {
         view.imageref = ref;
+        view.headermap = headermap;
         view.StartTransfer();
     });
 }
@@ -164,11 +185,15 @@ int Transfer(const std::string& file) {
 
 void AddCopierCommands(CLI::App& app, int& status) {
     auto file = std::make_shared<std::string>();
+    auto map = std::make_shared<std::string>();
     CLI::App* transfer = app.add_subcommand(
-        "transfer", "Identify a Super NES image, upload it to the copier and start it.");
+        "transfer",
+        "Identify a Super NES image, upload it to the copier and start it. An image without a "
+        "copier header goes up with one made from its identification.");
     transfer->add_option("FILE", *file, "the image (its first part file, if it is split)")
         ->required();
-    transfer->callback([&status, file] { status = Transfer(*file); });
+    AddMapOption(*transfer, *map);
+    transfer->callback([&status, file, map] { status = Transfer(*file, *map); });
 
     app.add_subcommand("unlock", "Send the copier its unlock command.")->callback([&status] {
         status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });

@@ -14,12 +14,15 @@ int main(int argc, char** argv) {
         "(Linux ppdev, default /dev/parport0), io:0xADDR (x86 port I/O), or "
         "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (a simulated copier that records into "
         "DIR).\n"
-        "Exit status: 0 done; 1 an image could not be opened; 2 usage; 3 the port device could "
-        "not be opened; 4 the copier never became ready; 5 a part file was refused or missing.");
+        "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port device "
+        "could not be opened; 4 the copier never became ready; 5 an image or a part file was "
+        "refused or missing; 9 the input of swc, strip or join is not of the kind the tool takes; "
+        "10 the output of swc, strip or join could not be written.");
 
     int status = kExitDone;
     AddInfoCommand(app, status);
     AddCopierCommands(app, status);
+    AddCopierFileCommands(app, status);
 
     try {
         app.parse(argc, argv);

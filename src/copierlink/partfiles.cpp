@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "copierheader.h"
+
 std::string NextPartPath(const std::string& path) {
     const std::string::size_type leaf = path.rfind('/') + 1;  // 0 when there is no folder
     const std::string::size_type dot = path.rfind('.');
@@ -47,8 +49,8 @@ int OpenPartFile(const std::string& path, std::string& reason) {
 }
 
 uint32_t BlocksHeld(off_t size) {
-    constexpr off_t kHeader = 512, kBlock = 8192;
-    return size <= kHeader ? 0 : static_cast<uint32_t>((size - kHeader + kBlock - 1) / kBlock);
+    constexpr auto kHeader = static_cast<off_t>(kCopierHeaderSize);
+    return size <= kHeader ? 0 : static_cast<uint32_t>(BlocksFor(size - kHeader));
 }
 
 void ReadFilled(int fd, unsigned char* buffer, size_t size) {

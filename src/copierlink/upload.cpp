@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "cartridgecodes.h"
+#include "copierheader.h"
 #include "partfiles.h"
 #include "swcview.h"
 
@@ -23,33 +25,63 @@ constexpr int kBankGroupAddress = 0xC010;  // which 512-bank group the next bloc
 constexpr uint32_t kBanksPerGroup = 512;
 constexpr char kLargeImageGroup = 2;  // written to the group address after more than 512 blocks
 
-// Header fields the upload reads.
-constexpr int kModeByte = 2;
-constexpr unsigned char kMoreParts = 0x40;  // in the mode byte: a further part file follows
-constexpr int kFlagsByte = 3;
-constexpr unsigned char kForcedModeFlag = 0x80;  // in byte 3: the mode sent becomes kForcedMode
-constexpr unsigned char kForcedMode = 0x30;
-constexpr int kIdByte1 = 8, kIdByte2 = 9, kFileTypeByte = 10;
-constexpr unsigned char kGameImageType = 4;
-
 constexpr char kStatusCode = 5;  // closing sub-command: the number of blocks sent
 constexpr char kModeCode = 1;    // closing sub-command: the mode byte
 
 constexpr useconds_t kStepPause = 60;
 
-uint32_t BlockCount(const unsigned char* header) {
-    return header[0] | header[1] << 8;
-}
-
-// A header with the copier's identification bytes names its file type; only game images go up.
-bool IsRefused(const unsigned char* header) {
-    return header[kIdByte1] == 0xAA && header[kIdByte2] == 0xBB &&
-           header[kFileTypeByte] != kGameImageType;
-}
-
 std::string EndedAfter(uint32_t blocks) {
     return "\nThe transfer was ended after " + std::to_string(blocks) +
            (blocks == 1 ? " block." : " blocks.");
+}
+
+off_t FileSize(int fd) {
+    struct stat status;
+    return fstat(fd, &status) == 0 ? status.st_size : 0;
+}
+
+// Reads the copier header of the part file open at fd into header. Returns why the file cannot go
+// up, or nothing when it can.
+std::string ReadHeaderOf(int fd, unsigned char* header) {
+    ReadFilled(fd, header, kCopierHeaderSize);
+    const off_t size = FileSize(fd);
+    if (size < static_cast<off_t>(kCopierHeaderSize)) {
+        // Zeros in place of the missing bytes would make a header the file never had.
+        return "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+               ", fewer than the 512 of its copier header.";
+    }
+    if (IsRefusedHeader(header)) {
+        return "its copier header gives the file type " + std::to_string(header[kFileTypeField]) +
+               ", and only type 4, a game image, can be uploaded.";
+    }
+    // The header's count alone decides how many blocks go out; one that runs past the end of the
+    // file would send blocks of nothing, for hours at its largest, as if they were the image.
+    const uint32_t held = BlocksHeld(size);
+    if (HeaderBlockCount(header) > held) {
+        return "its copier header counts " + std::to_string(HeaderBlockCount(header)) +
+               " blocks of 8 KB, but the file holds " + std::to_string(held) +
+               " after the header; it may have been cut short.";
+    }
+    return {};
+}
+
+// Makes the copier header for the bare image open at fd, which is sent from its first byte on.
+// Returns why the image cannot go up, or nothing when it can.
+std::string MakeHeaderFor(int fd, MadeHeader& made, unsigned char* header) {
+    // Refused, the image leaves a header of zeros: the closing mode byte must not come from
+    // whatever image went before.
+    std::memset(header, 0, kCopierHeaderSize);
+    const off_t size = FileSize(fd);
+    if (size == 0) {
+        return "it is empty.";
+    }
+    if (BlocksFor(size) > kLargestBlockCount) {
+        return "its " + std::to_string(size) + " bytes are more than the 65535 blocks of 8 KB " +
+               "that a copier header can count.";
+    }
+    made.blocks = static_cast<uint32_t>(BlocksFor(size));
+    MakeCopierHeader(made, header);
+    return {};
 }
 
 }  // namespace
@@ -65,6 +97,8 @@ void SwcView::count() {
 }
 
 int SwcView::SfcLoad(const char* path) {
+    // The identification's layout test says whether the image has a copier header of its own.
+    const bool imageheaderless = format == kHeaderlessLoRom || format == kHeaderlessHiRom;
     WB(kStartAddress, 0);
     bank = 0;
     std::string part = path;
@@ -94,35 +128,29 @@ int SwcView::SfcLoad(const char* path) {
             linkfault(kLinkPartMissing, text.c_str());
             return 1;
         }
-        ReadFilled(imagefd, header, sizeof header);
-        if (IsRefused(header)) {
+        // Only the first file can lack a copier header: without one, nothing says a part follows.
+        const bool making = previous.empty() && imageheaderless;
+        MadeHeader made;
+        made.hirom = headermap == kMapHiRom || (headermap == kMapIdentified && h == 1);
+        made.ramsize = ramsize;
+        const std::string refusal =
+            making ? MakeHeaderFor(imagefd, made, header) : ReadHeaderOf(imagefd, header);
+        if (!refusal.empty()) {
             close(imagefd);
-            const std::string text =
-                "The part file " + part + " was not sent: its copier header gives the file type " +
-                std::to_string(header[kFileTypeByte]) +
-                ", and only type 4, a game image, can be uploaded." + EndedAfter(bank);
+            const std::string text = (making ? "The image " : "The part file ") + part +
+                                     " was not sent: " + refusal + EndedAfter(bank);
             linkfault(kLinkPartRefused, text.c_str());
             return 1;
         }
-        // The header's count alone decides how many blocks go out; one that runs past the end of
-        // the file would send blocks of nothing, for hours at its largest, as if they were the
-        // image.
-        struct stat status;
-        const uint32_t held = fstat(imagefd, &status) == 0 ? BlocksHeld(status.st_size) : 0;
-        if (BlockCount(header) > held) {
-            close(imagefd);
-            const std::string text =
-                "The part file " + part + " was not sent: its copier header counts " +
-                std::to_string(BlockCount(header)) + " blocks of 8 KB, but the file holds " +
-                std::to_string(held) + " after the header; it may have been cut short." +
-                EndedAfter(bank);
-            linkfault(kLinkPartRefused, text.c_str());
-            return 1;
+        if (making) {
+            std::printf("\nNo copier header in this image: one was made for the upload (%s).\n",
+                        DescribeMadeHeader(made).c_str());
+            std::fflush(stdout);
         }
-        blocksleft = static_cast<int32_t>(BlockCount(header));
+        blocksleft = static_cast<int32_t>(HeaderBlockCount(header));
         MBK(0);
         download(header, kHeaderAddress, sizeof header);
-        for (fileblock = 0; fileblock < BlockCount(header) && !portclosed; ++fileblock) {
+        for (fileblock = 0; fileblock < HeaderBlockCount(header) && !portclosed; ++fileblock) {
             count();
             ReadFilled(imagefd, block, sizeof block);
             WB(kBankGroupAddress, static_cast<char>(bank / kBanksPerGroup));
@@ -134,14 +162,14 @@ int SwcView::SfcLoad(const char* path) {
         if (portclosed) {
             return 1;
         }
-        if ((header[kModeByte] & kMoreParts) == 0) {
+        if ((header[kModeField] & kModeMoreParts) == 0) {
             break;
         }
         previous = part;
         part = NextPartPath(previous);
     }
-    if ((header[kFlagsByte] & kForcedModeFlag) != 0) {
-        header[kModeByte] = kForcedMode;
+    if ((header[kFlagsField] & kForcedModeFlag) != 0) {
+        header[kModeField] = kForcedMode;
     }
     if (bank > kBanksPerGroup) {
         WB(kBankGroupAddress, kLargeImageGroup);
@@ -165,7 +193,7 @@ void SwcView::StartTransfer() {
     }
     SfcLoad(path);
     SUB(kStatusCode, static_cast<char>(bank), static_cast<char>(bank >> 8), 0);
-    SUB(kModeCode, static_cast<char>(header[kModeByte]), 0, 0);
+    SUB(kModeCode, static_cast<char>(header[kModeField]), 0, 0);
     strobe();
     closeport();
 }

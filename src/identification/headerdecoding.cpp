@@ -5,14 +5,10 @@
 #include <cstring>
 
 #include "cartridgecodes.h"
+#include "copierheader.h"
 #include "imagefile.h"
 
 namespace {
-
-constexpr int kCopierHeaderLength = 512;
-// Copier headers are 512 bytes and ROM data comes in whole Kbytes, so a headerless image is a
-// multiple of 1024 bytes long.
-constexpr off_t kHeaderlessLengthMask = 1023;
 
 // The internal header lies at hdrbase + 33216: ROM offset 0x7FC0 for LoROM, 0xFFC0 for HiROM.
 constexpr off_t kInternalHeaderOffset = 33216;
@@ -32,7 +28,6 @@ constexpr off_t kHeaderedChecksumPair = 66012;
 
 // The bytes of the copier header that tell which copier wrote the file, all among its first 16.
 using CopierBytes = unsigned char[16];
-constexpr std::size_t kModeByte = 2;
 constexpr std::size_t kHintByte4 = 4;
 constexpr std::size_t kHintByte5 = 5;
 constexpr std::size_t kGameDoctorByte = 15;
@@ -148,9 +143,9 @@ int CopierHint(const CopierBytes& copier) {
     if (copier[kHintByte5] != 0) {
         hint = kHintProFighter;
     }
-    // 0x40 has only the bit that marks a further part file.
-    const int mode = copier[kModeByte];
-    if (mode > 0 && mode != 0x40) {
+    // A mode byte of only the further-part bit says nothing of the copier.
+    const int mode = copier[kModeField];
+    if (mode > 0 && mode != kModeMoreParts) {
         hint = kHintSuperWildCard;
     }
     return hint;
@@ -197,12 +192,12 @@ Cartridge DecodeImage(FILE* image, off_t length) {
 
     Cartridge cartridge;
     int hdrlen;
-    if ((length & kHeaderlessLengthMask) == 0) {
+    if (!HasCopierHeader(length)) {
         hdrlen = 0;
         SetLayout(cartridge, ChecksumPairHolds(image, kHeaderlessChecksumPair) ? kHeaderlessHiRom
                                                                                : kHeaderlessLoRom);
     } else {
-        hdrlen = kCopierHeaderLength;
+        hdrlen = static_cast<int>(kCopierHeaderSize);
         SetLayout(cartridge, ChecksumPairHolds(image, kHeaderedChecksumPair) ? kHeaderedHiRom
                                                                              : kHeaderedLoRom);
     }

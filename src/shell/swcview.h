@@ -132,4 +132,9 @@ public:
     void strobe();
     // Records how the action failed and tells the user on standard output and in an alert.
     void linkfault(LinkResult result, const char* text);
+
+    // The map of the copier header that a Transfer makes for an image without one: the
+    // identification's, or the one the user names where the identification misreads the image.
+    enum HeaderMap : int { kMapIdentified, kMapLoRom, kMapHiRom };
+    int headermap = kMapIdentified;
 };

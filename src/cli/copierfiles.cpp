@@ -1,0 +1,476 @@
+// dravlet-cli swc | strip | join: copier files for users who load the copier from its own floppy
+// drive or keep their images in copier form. Each tool reads its inputs only, makes its outputs
+// whole or not at all (OutputFile), and says on standard error why it refuses.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cartridgecodes.h"
+#include "commands.h"
+#include "copierheader.h"
+#include "headerdecoding.h"
+#include "outputfile.h"
+#include "partfiles.h"
+
+namespace {
+
+constexpr uint64_t kBlocksPerMbit = kBytesPerMbit / kCopierBlockSize;
+// The parts are named GAME.1 to GAME.9: after .9 the upload's naming rule changes the name's
+// stem instead of its extension.
+constexpr uint64_t kMostSplitParts = 9;
+
+int Refuse(int status, const std::string& text) {
+    std::fprintf(stderr, "dravlet-cli: %s\n", text.c_str());
+    return status;
+}
+
+std::string Bytes(off_t size) {
+    return std::to_string(size) + (size == 1 ? " byte" : " bytes");
+}
+
+std::string Blocks(uint64_t blocks) {
+    return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+}
+
+// An input file, open for reading. The tools read it at given offsets only, so that the
+// identification can read the same open file through a stream of its own.
+class Input {
+public:
+    Input() = default;
+    ~Input() {
+        if (fFd >= 0) {
+            close(fFd);
+        }
+    }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Opens a regular file at path; on failure says why, and returns the exit status.
+    int Open(const std::string& path) {
+        fPath = path;
+        std::string reason;
+        fFd = OpenPartFile(path, reason);
+        struct stat status;
+        if (fFd < 0 || fstat(fFd, &status) != 0) {
+            return Refuse(kExitImageNotOpened, "cannot open " + path + ": " +
+                                                   (fFd < 0 ? reason : std::strerror(errno)) + ".");
+        }
+        fSize = status.st_size;
+        fDevice = status.st_dev;
+        fInode = status.st_ino;
+        return kExitDone;
+    }
+
+    // Fills buffer with the size bytes at offset; a file that ends before them has changed since
+    // it was opened, as its size was known then.
+    int ReadAt(off_t offset, unsigned char* buffer, std::size_t size) const {
+        while (size > 0) {
+            const ssize_t got = pread(fFd, buffer, size, offset);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                return Refuse(
+                    kExitImageNotOpened,
+                    "cannot read " + fPath + ": " +
+                        (got < 0 ? std::strerror(errno) : "it became shorter while it was read") +
+                        ".");
+            }
+            buffer += got;
+            size -= static_cast<std::size_t>(got);
+            offset += got;
+        }
+        return kExitDone;
+    }
+
+    bool IsFile(const struct stat& status) const {
+        return status.st_dev == fDevice && status.st_ino == fInode;
+    }
+
+    const std::string& Path() const { return fPath; }
+    int Fd() const { return fFd; }
+    off_t Size() const { return fSize; }
+
+private:
+    std::string fPath;
+    int fFd = -1;
+    off_t fSize = 0;
+    dev_t fDevice = 0;
+    ino_t fInode = 0;
+};
+
+int WriteOut(OutputFile& out, const unsigned char* data, std::size_t size) {
+    std::string reason;
+    if (!out.Write(data, size, reason)) {
+        return Refuse(kExitOutputFailed, "cannot write " + out.Path() + ": " + reason + ".");
+    }
+    return kExitDone;
+}
+
+// Copies the size bytes of in from offset on into out, then zeros up to paddedSize bytes: the
+// copier takes whole blocks only.
+int CopyPadded(const Input& in, off_t offset, off_t size, off_t paddedSize, OutputFile& out) {
+    unsigned char block[kCopierBlockSize];
+    for (off_t done = 0; done < paddedSize;) {
+        const off_t chunk = std::min<off_t>(sizeof block, paddedSize - done);
+        const off_t held = std::clamp<off_t>(size - done, 0, chunk);
+        if (const int status = in.ReadAt(offset + done, block, static_cast<std::size_t>(held))) {
+            return status;
+        }
+        std::memset(block + held, 0, static_cast<std::size_t>(chunk - held));
+        if (const int status = WriteOut(out, block, static_cast<std::size_t>(chunk))) {
+            return status;
+        }
+        done += chunk;
+    }
+    return kExitDone;
+}
+
+// Whether the output at path may be made: one that exists is replaced only with --force, and
+// never when it is not a regular file (a device, a folder, a link) or is one of the inputs.
+int CheckOutput(const std::string& path, bool force, const std::vector<const Input*>& inputs) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0) {
+        return kExitDone;  // nothing there, or the making of it will say what is wrong
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return Refuse(kExitOutputFailed,
+                      path + " exists and is not a regular file; it is left as it is.");
+    }
+    for (const Input* input : inputs) {
+        if (input->IsFile(status)) {
+            return Refuse(kExitOutputFailed,
+                          path + " is the input " + input->Path() + "; an input is never changed.");
+        }
+    }
+    if (!force) {
+        return Refuse(kExitOutputFailed, path + " exists; give --force to replace it.");
+    }
+    return kExitDone;
+}
+
+// Makes the files at paths, fill writing the content of the i-th, then puts them all in place at
+// once: when one cannot be made, none is.
+int MakeOutputs(const std::vector<std::string>& paths,
+                const std::function<int(std::size_t, OutputFile&)>& fill) {
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::string reason;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        files.push_back(std::make_unique<OutputFile>(paths[i]));
+        OutputFile& file = *files.back();
+        if (!file.Open(reason)) {
+            return Refuse(kExitOutputFailed, "cannot write " + file.Path() + ": " + reason + ".");
+        }
+        if (const int status = fill(i, file)) {
+            return status;
+        }
+        if (!file.Finish(reason)) {
+            return Refuse(kExitOutputFailed, "cannot write " + file.Path() + ": " + reason + ".");
+        }
+    }
+    for (const auto& file : files) {
+        if (!file->Commit(reason)) {
+            return Refuse(kExitOutputFailed, "cannot write " + file->Path() + ": " + reason + ".");
+        }
+    }
+    return kExitDone;
+}
+
+// The map and battery RAM that the identification finds in the bare image, read through the same
+// open file.
+int Identify(const Input& in, MadeHeader& made) {
+    const int fd = dup(in.Fd());
+    FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        return Refuse(kExitImageNotOpened,
+                      "cannot read " + in.Path() + ": " + std::strerror(errno) + ".");
+    }
+    std::rewind(stream);
+    const Cartridge cartridge = DecodeImage(stream, in.Size());
+    std::fclose(stream);
+    made.hirom = cartridge.h == 1;
+    made.ramsize = cartridge.ramsize;
+    return kExitDone;
+}
+
+// GAME.SWC gives GAME.1, GAME.2 and on, by the upload's own rule for finding the next part file.
+std::vector<std::string> PartNames(const std::string& out, uint64_t parts) {
+    const std::string::size_type leaf = out.rfind('/') + 1;  // 0 when there is no folder
+    const std::string::size_type dot = out.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > leaf;
+    std::vector<std::string> names{(hasExtension ? out.substr(0, dot) : out) + ".1"};
+    while (names.size() < parts) {
+        names.push_back(NextPartPath(names.back()));
+    }
+    return names;
+}
+
+struct SwcOptions {
+    std::string image;
+    std::string out;
+    std::string map;
+    uint64_t split = 0;  // Mbit per part file; 0: one file
+    bool force = false;
+};
+
+int Swc(const SwcOptions& options) {
+    Input in;
+    if (const int status = in.Open(options.image)) {
+        return status;
+    }
+    if (HasCopierHeader(in.Size())) {
+        return Refuse(kExitWrongKind, options.image + " already has a copier header (its length, " +
+                                          Bytes(in.Size()) +
+                                          ", is no multiple of 1024); it is a copier file as it "
+                                          "is.");
+    }
+    if (in.Size() == 0) {
+        return Refuse(kExitWrongKind, options.image + " is empty.");
+    }
+    const uint64_t blocks = BlocksFor(in.Size());
+    if (blocks > kLargestBlockCount) {
+        return Refuse(kExitWrongKind, options.image + " is too large for a copier file: its " +
+                                          Bytes(in.Size()) +
+                                          " are more than the 65535 blocks of 8 KB that a "
+                                          "copier header can count.");
+    }
+    MadeHeader made;
+    if (const int status = Identify(in, made)) {
+        return status;
+    }
+    if (!options.map.empty()) {
+        made.hirom = options.map == "hirom";
+    }
+
+    // A size of the whole image or more makes one part file (and cannot overflow here).
+    const uint64_t perPart =
+        options.split > 0 && options.split < blocks ? options.split * kBlocksPerMbit : blocks;
+    const uint64_t parts = (blocks + perPart - 1) / perPart;
+    if (parts > kMostSplitParts) {
+        return Refuse(kExitUsage, "--split " + std::to_string(options.split) + " would make " +
+                                      std::to_string(parts) + " part files of " + options.image +
+                                      "; they can be named .1 to .9 only: give a larger size.");
+    }
+    const std::vector<std::string> names =
+        options.split > 0 ? PartNames(options.out, parts) : std::vector{options.out};
+    for (const std::string& name : names) {
+        if (const int status = CheckOutput(name, options.force, {&in})) {
+            return status;
+        }
+    }
+
+    std::vector<MadeHeader> headers;
+    for (uint64_t part = 0; part < parts; ++part) {
+        MadeHeader header = made;
+        header.blocks = static_cast<uint32_t>(std::min(perPart, blocks - part * perPart));
+        header.moreParts = part + 1 < parts;
+        headers.push_back(header);
+    }
+    const int status = MakeOutputs(names, [&](std::size_t part, OutputFile& out) {
+        CopierHeader header;
+        MakeCopierHeader(headers[part], header);
+        if (const int written = WriteOut(out, header, sizeof header)) {
+            return written;
+        }
+        const auto start = static_cast<off_t>(part * perPart * kCopierBlockSize);
+        const auto padded = static_cast<off_t>(headers[part].blocks * kCopierBlockSize);
+        return CopyPadded(in, start, in.Size() - start, padded, out);
+    });
+    if (status == kExitDone) {
+        for (std::size_t part = 0; part < names.size(); ++part) {
+            std::printf("Made %s (%s%s).\n", names[part].c_str(),
+                        DescribeMadeHeader(headers[part]).c_str(),
+                        headers[part].moreParts ? "; a further part file follows" : "");
+        }
+    }
+    return status;
+}
+
+int Strip(const std::string& file, const std::string& out, bool force) {
+    Input in;
+    if (const int status = in.Open(file)) {
+        return status;
+    }
+    if (!HasCopierHeader(in.Size())) {
+        return Refuse(kExitWrongKind, file + " has no copier header: its length, " +
+                                          Bytes(in.Size()) +
+                                          ", is a multiple of 1024, as a bare image's is.");
+    }
+    if (in.Size() <= static_cast<off_t>(kCopierHeaderSize)) {
+        return Refuse(kExitWrongKind, file + " holds no image after a copier header: it is " +
+                                          Bytes(in.Size()) + " long.");
+    }
+    CopierHeader header;
+    if (const int status = in.ReadAt(0, header, sizeof header)) {
+        return status;
+    }
+    if ((header[kModeField] & kModeMoreParts) != 0) {
+        return Refuse(kExitWrongKind,
+                      file +
+                          " is one part file of a split image: its copier header says a "
+                          "further part file follows. Join the parts first (dravlet-cli join " +
+                          file + " -o OUT), then strip the joined file.");
+    }
+    if (const int status = CheckOutput(out, force, {&in})) {
+        return status;
+    }
+    const off_t size = in.Size() - static_cast<off_t>(kCopierHeaderSize);
+    const int status = MakeOutputs({out}, [&](std::size_t, OutputFile& file) {
+        return CopyPadded(in, kCopierHeaderSize, size, size, file);
+    });
+    if (status == kExitDone) {
+        std::printf("Made %s (%s, without the copier header).\n", out.c_str(), Bytes(size).c_str());
+    }
+    return status;
+}
+
+// One part file of a chain, with the blocks its header counts.
+struct Part {
+    Input file;
+    uint32_t blocks = 0;
+};
+
+int Join(const std::string& first, const std::string& out, bool force) {
+    std::vector<std::unique_ptr<Part>> parts;
+    CopierHeader joined;
+    uint64_t total = 0;
+    for (std::string path = first;;) {
+        auto part = std::make_unique<Part>();
+        if (const int status = part->file.Open(path)) {
+            return status;
+        }
+        const off_t size = part->file.Size();
+        if (parts.empty() && !HasCopierHeader(size)) {
+            return Refuse(kExitWrongKind, first + " has no copier header: its length, " +
+                                              Bytes(size) +
+                                              ", is a multiple of 1024, as a bare image's is.");
+        }
+        if (size < static_cast<off_t>(kCopierHeaderSize)) {
+            return Refuse(kExitWrongKind,
+                          path + " is " + Bytes(size) + " long, shorter than a copier header.");
+        }
+        CopierHeader header;
+        if (const int status = part->file.ReadAt(0, header, sizeof header)) {
+            return status;
+        }
+        part->blocks = HeaderBlockCount(header);
+        if (part->blocks > BlocksHeld(size)) {
+            return Refuse(kExitWrongKind, path + " is cut short: its copier header counts " +
+                                              Blocks(part->blocks) + " of 8 KB, but it holds " +
+                                              std::to_string(BlocksHeld(size)) + ".");
+        }
+        total += part->blocks;
+        if (total > kLargestBlockCount) {
+            return Refuse(kExitWrongKind, "the part files from " + first + " on hold more than " +
+                                              "the 65535 blocks of 8 KB that one copier header "
+                                              "can count.");
+        }
+        if (parts.empty()) {
+            std::memcpy(joined, header, sizeof joined);
+        }
+        parts.push_back(std::move(part));
+        if ((header[kModeField] & kModeMoreParts) == 0) {
+            break;
+        }
+        const std::string next = NextPartPath(path);
+        if (next.empty()) {
+            return Refuse(kExitImageNotOpened,
+                          "the image goes on after the part file " + path +
+                              ", but no name for a further part file follows from its name.");
+        }
+        path = next;
+    }
+    // The first part's header stands for the whole image, now in one file.
+    joined[kModeField] &= static_cast<unsigned char>(~kModeMoreParts);
+    SetHeaderBlockCount(joined, static_cast<uint32_t>(total));
+
+    std::vector<const Input*> inputs;
+    for (const auto& part : parts) {
+        inputs.push_back(&part->file);
+    }
+    if (const int status = CheckOutput(out, force, inputs)) {
+        return status;
+    }
+    const int status = MakeOutputs({out}, [&](std::size_t, OutputFile& file) {
+        if (const int written = WriteOut(file, joined, sizeof joined)) {
+            return written;
+        }
+        // Each part gives the blocks its header counts, as the upload sends them.
+        for (const auto& part : parts) {
+            const auto padded = static_cast<off_t>(part->blocks * kCopierBlockSize);
+            const off_t held = part->file.Size() - static_cast<off_t>(kCopierHeaderSize);
+            if (const int copied = CopyPadded(part->file, kCopierHeaderSize, std::min(held, padded),
+                                              padded, file)) {
+                return copied;
+            }
+        }
+        return static_cast<int>(kExitDone);
+    });
+    if (status == kExitDone) {
+        std::printf("Made %s (%zu part files, %s).\n", out.c_str(), parts.size(),
+                    Blocks(total).c_str());
+    }
+    return status;
+}
+
+void AddOutputOptions(CLI::App& command, std::string& out, bool& force) {
+    command.add_option("-o,--output", out, "the file to make")->required()->type_name("OUT");
+    command.add_flag("-f,--force", force, "replace OUT if it exists");
+}
+
+}  // namespace
+
+CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
+    return command.add_option("--map", map, "the map for the copier header made: lorom or hirom")
+        ->check(CLI::IsMember({"lorom", "hirom"}));
+}
+
+void AddCopierFileCommands(CLI::App& app, int& status) {
+    auto swc = std::make_shared<SwcOptions>();
+    CLI::App* swcCommand = app.add_subcommand(
+        "swc",
+        "Make the copier file of an image without a copier header, for the copier's floppy "
+        "drive: a copier header made from the identification, then the image padded to "
+        "whole 8 KB blocks.");
+    swcCommand->add_option("IMAGE", swc->image, "the image, without a copier header")->required();
+    AddOutputOptions(*swcCommand, swc->out, swc->force);
+    AddMapOption(*swcCommand, swc->map);
+    swcCommand
+        ->add_option("--split", swc->split,
+                     "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
+        ->type_name("MBIT")
+        ->check(CLI::PositiveNumber);
+    swcCommand->callback([&status, swc] { status = Swc(*swc); });
+
+    auto strip = std::make_shared<SwcOptions>();
+    CLI::App* stripCommand =
+        app.add_subcommand("strip", "Make the image without its copier header of a copier file.");
+    stripCommand->add_option("FILE", strip->image, "the copier file")->required();
+    AddOutputOptions(*stripCommand, strip->out, strip->force);
+    stripCommand->callback(
+        [&status, strip] { status = Strip(strip->image, strip->out, strip->force); });
+
+    auto join = std::make_shared<SwcOptions>();
+    CLI::App* joinCommand = app.add_subcommand(
+        "join",
+        "Make one copier file of an image split over part files, its header counting "
+        "all blocks.");
+    joinCommand
+        ->add_option("FIRST", join->image,
+                     "the first part file; the others are found as the upload finds them")
+        ->required();
+    AddOutputOptions(*joinCommand, join->out, join->force);
+    joinCommand->callback([&status, join] { status = Join(join->image, join->out, join->force); });
+}
