@@ -192,6 +192,17 @@ const std::string kCountBeyondTheFile =
     "The part file {chosen} was not sent: its copier header counts 65535 blocks of 8 KB, but the "
     "file holds 1 after the header; it may have been cut short.\nThe transfer was ended after 0 "
     "blocks.";
+// A file of a length that is a multiple of 1024 has no copier header: the upload makes one,
+// but not for nothing, nor for more blocks than it can count.
+const std::string kEmptyImage =
+    "The image {chosen} was not sent: it is empty.\nThe transfer was ended after 0 blocks.";
+const std::string kTooLargeForAHeader =
+    "The image {chosen} was not sent: its 5368709120 bytes are more than the 65535 blocks of 8 KB "
+    "that a copier header can count.\nThe transfer was ended after 0 blocks.";
+std::string ShorterThanAHeader(const std::string& length) {
+    return "The part file {chosen} was not sent: it holds " + length +
+           ", fewer than the 512 of its copier header.\nThe transfer was ended after 0 blocks.";
+}
 const std::string kNextPartNotAFile =
     "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nThe transfer "
     "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
@@ -254,12 +265,16 @@ const std::vector<Case>& Cases() {
         Identified("PercentName", kInformation, PercentName),
         Identified("NonAsciiName", kInformation, NonAsciiName),
 
-        Identified("TransferEmptyFile", kTransfer, Sized<0>, {kShortImage}),
-        Identified("TransferOneByte", kTransfer, Sized<1>, {kShortImage}),
-        Identified("Transfer511Bytes", kTransfer, Sized<511>, {kShortImage}),
+        LinkFails("TransferEmptyFile", kTransfer, Sized<0>, kSim, kEmptyImage, 5, kNone,
+                  {kShortImage}),
+        LinkFails("TransferOneByte", kTransfer, Sized<1>, kSim, ShorterThanAHeader("1 byte"), 5,
+                  kNone, {kShortImage}),
+        LinkFails("Transfer511Bytes", kTransfer, Sized<511>, kSim, ShorterThanAHeader("511 bytes"),
+                  5, kNone, {kShortImage}),
         Identified("Transfer512Bytes", kTransfer, Sized<512>, {kShortImage}),
         Identified("Transfer513Bytes", kTransfer, Sized<513>, {kShortImage}),
-        Identified("TransferSparseFiveGigabytes", kTransfer, SparseFiveGigabytes),
+        LinkFails("TransferSparseFiveGigabytes", kTransfer, SparseFiveGigabytes, kSim,
+                  kTooLargeForAHeader, 5),
         NotOpened("TransferDirectory", kTransfer, Directory),
         NotOpened("TransferFifo", kTransfer, Fifo),
         NotOpened("TransferDanglingLink", kTransfer, DanglingLink),
