@@ -1,0 +1,42 @@
+#include "bare_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace copiertest {
+
+wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed) {
+    wire::Bytes image(bytes);
+    uint32_t state = 0x9E3779B9u ^ seed;
+    for (uint8_t& byte : image) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    // Where a HiROM header keeps its checksum pair; a LoROM image must not pass that test by
+    // chance.
+    constexpr std::size_t kHiRomPair = 0xFFDC;
+    if (!hirom && bytes >= kHiRomPair + 4) {
+        std::fill_n(image.begin() + kHiRomPair, 4, 0);
+    }
+    const std::size_t header = hirom ? 0xFFC0 : 0x7FC0;
+    const char title[] = "DRAVLET TEST IMAGE   ";
+    std::memcpy(image.data() + header, title, 21);
+    image[header + 0x15] = hirom ? 0x21 : 0x20;  // the map byte
+    uint8_t sizeExponent = 0;
+    while ((std::size_t{1024} << sizeExponent) < bytes) {
+        ++sizeExponent;
+    }
+    image[header + 0x17] = sizeExponent;
+    image[header + 0x18] = ramExponent;
+    image[header + 0x19] = 1;  // country: USA
+    image[header + 0x1A] = 1;  // maker
+    image[header + 0x1B] = 0;  // version 1.0
+    const uint16_t complement = 0x5A5A, checksum = 0xFFFF - complement;
+    image[header + 0x1C] = complement & 0xFF;
+    image[header + 0x1D] = complement >> 8;
+    image[header + 0x1E] = checksum & 0xFF;
+    image[header + 0x1F] = checksum >> 8;
+    return image;
+}
+
+}  // namespace copiertest

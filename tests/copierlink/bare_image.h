@@ -1,0 +1,18 @@
+// Images without a copier header, laid out as real ones are: ROM data throughout, and the
+// cartridge's internal header at ROM offset 0x7FC0 (LoROM) or 0xFFC0 (HiROM, with a checksum
+// complement and checksum that add up to 0xFFFF, as the identification looks for).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "wire.h"
+
+namespace copiertest {
+
+constexpr std::size_t kMbitBytes = 131072;
+
+// ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed.
+wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1);
+
+}  // namespace copiertest
