@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bare_image.h"
 #include "commands.h"
 #include "panel.h"
 #include "recording_backend.h"
@@ -131,6 +134,247 @@ TEST_P(Cli, EndsWithItsExitStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Cli, ::testing::ValuesIn(kCliCases),
+                         [](const auto& info) { return info.param.name; });
+
+// The copier-file tools on images laid out as real ones: what swc makes, and the round trips that
+// must give back what went in.
+
+// The copier header of a bare image as the copier expects it: the block count, low byte first;
+// the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
+Bytes MadeHeader(uint16_t blocks, uint8_t mode) {
+    Bytes header(512, 0);
+    header[0] = blocks & 0xFF;
+    header[1] = blocks >> 8;
+    header[2] = mode;
+    header[8] = 0xAA;
+    header[9] = 0xBB;
+    header[10] = 0x04;
+    return header;
+}
+
+Bytes Concatenated(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct ToolCase {
+    const char* name;
+    size_t mbit;
+    bool hirom;
+    uint8_t ramExponent;
+    uint8_t mode;                    // the mode byte swc makes for it
+    std::vector<std::string> parts;  // what swc --split 4 makes of OUT "GAME.SWC"
+};
+
+void PrintTo(const ToolCase& tool, std::ostream* out) {
+    *out << tool.name;
+}
+
+const ToolCase kToolCases[] = {
+    {"TwoMbitLoRomWithoutRam", 2, false, 0, 0x0C, {"GAME.1"}},
+    {"EightMbitLoRomWith64Kbit", 8, false, 3, 0x04, {"GAME.1", "GAME.2"}},
+    {"TwelveMbitHiRomWith16Kbit", 12, true, 1, 0x38, {"GAME.1", "GAME.2", "GAME.3"}},
+    {"ThirtyTwoMbitHiRomWith256Kbit",
+     32,
+     true,
+     5,
+     0x30,
+     {"GAME.1", "GAME.2", "GAME.3", "GAME.4", "GAME.5", "GAME.6", "GAME.7", "GAME.8"}},
+};
+
+class CopierFiles : public ::testing::TestWithParam<ToolCase> {
+protected:
+    std::string Path(const std::string& name) const { return images.File(name); }
+
+    TempDir images;
+};
+
+TEST_P(CopierFiles, SwcStripAndJoinRoundTripAndSplitPartsUploadAsTheImage) {
+    const ToolCase& tool = GetParam();
+    const Bytes image =
+        copiertest::BareImage(tool.mbit * copiertest::kMbitBytes, tool.hirom, tool.ramExponent);
+    const auto blocks = static_cast<uint16_t>(tool.mbit * 16);
+    copiertest::WriteBytes(Path("GAME.SFC"), image);
+
+    ASSERT_EQ(RunCli({"swc", Path("GAME.SFC"), "-o", Path("GAME.SWC")}).status, kExitDone);
+    const Bytes swc = ReadBytes(Path("GAME.SWC"));
+    EXPECT_TRUE(swc == Concatenated(MadeHeader(blocks, tool.mode), image));
+
+    ASSERT_EQ(RunCli({"strip", Path("GAME.SWC"), "-o", Path("BACK.SFC")}).status, kExitDone);
+    EXPECT_TRUE(ReadBytes(Path("BACK.SFC")) == image) << "swc then strip gives the image back";
+
+    ASSERT_EQ(
+        RunCli({"swc", Path("GAME.SFC"), "-o", Path("GAME.SWC"), "--split", "4", "--force"}).status,
+        kExitDone);
+    EXPECT_TRUE(ReadBytes(Path("GAME.SWC")) == swc) << "--force left the file as it was";
+    for (size_t part = 0; part < tool.parts.size(); ++part) {
+        const bool last = part + 1 == tool.parts.size();
+        const uint16_t partBlocks = last ? blocks - 64 * part : 64;
+        const Bytes data(image.begin() + static_cast<long>(part * 64 * 8192),
+                         image.begin() + static_cast<long>((part * 64 + partBlocks) * 8192));
+        const uint8_t mode = last ? tool.mode : tool.mode | 0x40;
+        EXPECT_TRUE(ReadBytes(Path(tool.parts[part])) ==
+                    Concatenated(MadeHeader(partBlocks, mode), data))
+            << tool.parts[part];
+    }
+    ASSERT_EQ(RunCli({"join", Path("GAME.1"), "-o", Path("JOINED.SWC")}).status, kExitDone);
+    EXPECT_TRUE(ReadBytes(Path("JOINED.SWC")) == swc) << "join of the parts gives the swc file";
+
+    Bytes whole, split;
+    {
+        SimCopier copier("");
+        ASSERT_EQ(RunCli({"transfer", Path("GAME.SFC")}).status, kExitDone);
+        whole = copier.Memory();
+    }
+    {
+        SimCopier copier("");
+        ASSERT_EQ(RunCli({"transfer", Path(tool.parts.front())}).status, kExitDone);
+        split = copier.Memory();
+    }
+    EXPECT_TRUE(whole == image);
+    EXPECT_TRUE(split == whole) << "the parts give the copier the memory the image gives it";
+    EXPECT_TRUE(ReadBytes(Path("GAME.SFC")) == image) << "the input was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CopierFiles, ::testing::ValuesIn(kToolCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Every file in the folder and its bytes.
+std::map<std::string, Bytes> Listing(const TempDir& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+        files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : Bytes{};
+    }
+    return files;
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> arguments;  // "{dir}" stands for the folder of the inputs
+    int status;
+    std::string message;  // on standard error
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+const Refusal kRefusals[] = {
+    {"SwcOfACopierFile",
+     {"swc", "{dir}/GAME.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/GAME.SWC already has a copier header (its length, 262656 bytes, is no multiple of "
+     "1024)"},
+    {"SwcOfAnEmptyFile",
+     {"swc", "{dir}/EMPTY.SFC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/EMPTY.SFC is empty."},
+    {"SwcOfAMissingFile",
+     {"swc", "{dir}/NONE.SFC", "-o", "{dir}/OUT"},
+     kExitImageNotOpened,
+     "cannot open {dir}/NONE.SFC: No such file or directory."},
+    {"SwcOverAnExistingFile",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/KEEP.SWC"},
+     kExitOutputFailed,
+     "{dir}/KEEP.SWC exists; give --force to replace it."},
+    {"SwcOverAnExistingPart",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/KEEP.SWC", "--split", "1"},
+     kExitOutputFailed,
+     "{dir}/KEEP.2 exists; give --force to replace it."},
+    {"SwcOverItsInput",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/GAME.SFC", "--force"},
+     kExitOutputFailed,
+     "{dir}/GAME.SFC is the input {dir}/GAME.SFC; an input is never changed."},
+    {"SwcOverAFolder",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/FOLDER", "--force"},
+     kExitOutputFailed,
+     "{dir}/FOLDER exists and is not a regular file; it is left as it is."},
+    {"SwcIntoAMissingFolder",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/NOFOLDER/OUT"},
+     kExitOutputFailed,
+     "cannot write {dir}/NOFOLDER/OUT: No such file or directory."},
+    {"SwcSplitIntoTooManyParts",
+     {"swc", "{dir}/BIG.SFC", "-o", "{dir}/OUT", "--split", "1"},
+     kExitUsage,
+     "--split 1 would make 12 part files of {dir}/BIG.SFC; they can be named .1 to .9 only"},
+    {"SwcSplitOfNothing",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/OUT", "--split", "0"},
+     kExitUsage,
+     "--split"},
+    {"SwcWithAnUnknownMap",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/OUT", "--map", "exhirom"},
+     kExitUsage,
+     "--map"},
+    {"StripOfABareImage",
+     {"strip", "{dir}/GAME.SFC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/GAME.SFC has no copier header: its length, 262144 bytes, is a multiple of 1024"},
+    {"StripOfAPartFile",
+     {"strip", "{dir}/PART.1", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/PART.1 is one part file of a split image: its copier header says a further part file "
+     "follows. Join the parts first"},
+    {"StripOfAHeaderAlone",
+     {"strip", "{dir}/HEADER.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/HEADER.SWC holds no image after a copier header: it is 512 bytes long."},
+    {"JoinOfABareImage",
+     {"join", "{dir}/GAME.SFC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/GAME.SFC has no copier header"},
+    {"JoinWithoutItsNextPart",
+     {"join", "{dir}/PART.1", "-o", "{dir}/OUT"},
+     kExitImageNotOpened,
+     "cannot open {dir}/PART.2: No such file or directory."},
+    {"JoinOfACutPart",
+     {"join", "{dir}/CUT.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/CUT.SWC is cut short: its copier header counts 5 blocks of 8 KB, but it holds 1."},
+    {"TransferWithAMapOfACopierFile",
+     {"transfer", "--map", "hirom", "{dir}/GAME.SWC"},
+     kExitUsage,
+     "--map is for an image without a copier header; {dir}/GAME.SWC has one"},
+};
+
+class CopierFileRefusal : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
+    TempDir images;
+    const Bytes bare = copiertest::BareImage(2 * copiertest::kMbitBytes, false, 0);
+    copiertest::WriteBytes(images.File("GAME.SFC"), bare);
+    copiertest::WriteBytes(images.File("BIG.SFC"),
+                           copiertest::BareImage(12 * copiertest::kMbitBytes, false, 0));
+    copiertest::WriteBytes(images.File("GAME.SWC"), Concatenated(MadeHeader(32, 0x0C), bare));
+    copiertest::WriteBytes(images.File("EMPTY.SFC"), {});
+    copiertest::WriteBytes(images.File("KEEP.SWC"), {1, 2, 3});
+    copiertest::WriteBytes(images.File("KEEP.2"), {4, 5, 6});
+    copiertest::WriteBytes(images.File("PART.1"), Concatenated(MadeHeader(1, 0x4C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("HEADER.SWC"), MadeHeader(0, 0x0C));
+    copiertest::WriteBytes(images.File("CUT.SWC"), Concatenated(MadeHeader(5, 0x0C), Bytes(100)));
+    std::filesystem::create_directory(images.Path() / "FOLDER");
+    auto expand = [&images](std::string text) {
+        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, images.Path().string());
+        }
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments) {
+        arguments.push_back(expand(argument));
+    }
+    const auto before = Listing(images);
+    SimCopier copier("");
+
+    const CliRun run = RunCli(arguments);
+
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    EXPECT_NE(run.err.find(expand(GetParam().message)), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Listing(images) == before) << "a file was changed, made or left behind";
+    EXPECT_FALSE(copier.Recorded()) << "the port was opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CopierFileRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return info.param.name; });
 
 TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
