@@ -397,6 +397,7 @@ int Join(const std::string& first, const std::string& out, bool force) {
     SetHeaderBlockCount(joined, static_cast<uint32_t>(total));
 
     std::vector<const Input*> inputs;
+    inputs.reserve(parts.size());
     for (const auto& part : parts) {
         inputs.push_back(&part->file);
     }

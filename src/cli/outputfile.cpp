@@ -32,8 +32,10 @@ bool OutputFile::Open(std::string& reason) {
     const std::string folder = slash == std::string::npos ? "" : fPath.substr(0, slash + 1);
     const std::string leaf = slash == std::string::npos ? fPath : fPath.substr(slash + 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = folder + "." + leaf + ".dravlet-" + std::to_string(getpid()) +
-                                 "-" + std::to_string(attempt);
+        std::string name = folder;
+        name += "." + leaf;
+        name += ".dravlet-" + std::to_string(getpid());
+        name += "-" + std::to_string(attempt);
         // 0666 as any new file gets it, less the user's umask.
         fFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fFd >= 0) {

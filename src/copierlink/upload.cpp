@@ -137,8 +137,9 @@ int SwcView::SfcLoad(const char* path) {
             making ? MakeHeaderFor(imagefd, made, header) : ReadHeaderOf(imagefd, header);
         if (!refusal.empty()) {
             close(imagefd);
-            const std::string text = (making ? "The image " : "The part file ") + part +
-                                     " was not sent: " + refusal + EndedAfter(bank);
+            std::string text = making ? "The image " : "The part file ";
+            text += part + " was not sent: ";
+            text += refusal + EndedAfter(bank);
             linkfault(kLinkPartRefused, text.c_str());
             return 1;
         }
