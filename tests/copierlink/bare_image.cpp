@@ -39,4 +39,15 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     return image;
 }
 
+wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode) {
+    wire::Bytes header(512, 0);
+    header[0] = blocks & 0xFF;
+    header[1] = blocks >> 8;
+    header[2] = mode;
+    header[8] = 0xAA;
+    header[9] = 0xBB;
+    header[10] = 0x04;
+    return header;
+}
+
 }  // namespace copiertest

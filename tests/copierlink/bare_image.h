@@ -15,4 +15,8 @@ constexpr std::size_t kMbitBytes = 131072;
 // ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed.
 wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1);
 
+// The copier header that the copier expects in front of a bare image, by its own rules: the block
+// count, low byte first; the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
+wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode);
+
 }  // namespace copiertest

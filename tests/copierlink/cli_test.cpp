@@ -24,6 +24,7 @@ extern char** environ;
 
 namespace {
 
+using copiertest::ExpectedHeader;
 using copiertest::ReadBytes;
 using copiertest::SimCopier;
 using copiertest::TempDir;
@@ -139,19 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, Cli, ::testing::ValuesIn(kCliCases),
 // The copier-file tools on images laid out as real ones: what swc makes, and the round trips that
 // must give back what went in.
 
-// The copier header of a bare image as the copier expects it: the block count, low byte first;
-// the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
-Bytes MadeHeader(uint16_t blocks, uint8_t mode) {
-    Bytes header(512, 0);
-    header[0] = blocks & 0xFF;
-    header[1] = blocks >> 8;
-    header[2] = mode;
-    header[8] = 0xAA;
-    header[9] = 0xBB;
-    header[10] = 0x04;
-    return header;
-}
-
 Bytes Concatenated(Bytes first, const Bytes& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -198,7 +186,7 @@ TEST_P(CopierFiles, SwcStripAndJoinRoundTripAndSplitPartsUploadAsTheImage) {
 
     ASSERT_EQ(RunCli({"swc", Path("GAME.SFC"), "-o", Path("GAME.SWC")}).status, kExitDone);
     const Bytes swc = ReadBytes(Path("GAME.SWC"));
-    EXPECT_TRUE(swc == Concatenated(MadeHeader(blocks, tool.mode), image));
+    EXPECT_TRUE(swc == Concatenated(ExpectedHeader(blocks, tool.mode), image));
 
     ASSERT_EQ(RunCli({"strip", Path("GAME.SWC"), "-o", Path("BACK.SFC")}).status, kExitDone);
     EXPECT_TRUE(ReadBytes(Path("BACK.SFC")) == image) << "swc then strip gives the image back";
@@ -214,7 +202,7 @@ TEST_P(CopierFiles, SwcStripAndJoinRoundTripAndSplitPartsUploadAsTheImage) {
                          image.begin() + static_cast<long>((part * 64 + partBlocks) * 8192));
         const uint8_t mode = last ? tool.mode : tool.mode | 0x40;
         EXPECT_TRUE(ReadBytes(Path(tool.parts[part])) ==
-                    Concatenated(MadeHeader(partBlocks, mode), data))
+                    Concatenated(ExpectedHeader(partBlocks, mode), data))
             << tool.parts[part];
     }
     ASSERT_EQ(RunCli({"join", Path("GAME.1"), "-o", Path("JOINED.SWC")}).status, kExitDone);
@@ -344,13 +332,15 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
     copiertest::WriteBytes(images.File("GAME.SFC"), bare);
     copiertest::WriteBytes(images.File("BIG.SFC"),
                            copiertest::BareImage(12 * copiertest::kMbitBytes, false, 0));
-    copiertest::WriteBytes(images.File("GAME.SWC"), Concatenated(MadeHeader(32, 0x0C), bare));
+    copiertest::WriteBytes(images.File("GAME.SWC"), Concatenated(ExpectedHeader(32, 0x0C), bare));
     copiertest::WriteBytes(images.File("EMPTY.SFC"), {});
     copiertest::WriteBytes(images.File("KEEP.SWC"), {1, 2, 3});
     copiertest::WriteBytes(images.File("KEEP.2"), {4, 5, 6});
-    copiertest::WriteBytes(images.File("PART.1"), Concatenated(MadeHeader(1, 0x4C), Bytes(8192)));
-    copiertest::WriteBytes(images.File("HEADER.SWC"), MadeHeader(0, 0x0C));
-    copiertest::WriteBytes(images.File("CUT.SWC"), Concatenated(MadeHeader(5, 0x0C), Bytes(100)));
+    copiertest::WriteBytes(images.File("PART.1"),
+                           Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("HEADER.SWC"), ExpectedHeader(0, 0x0C));
+    copiertest::WriteBytes(images.File("CUT.SWC"),
+                           Concatenated(ExpectedHeader(5, 0x0C), Bytes(100)));
     std::filesystem::create_directory(images.Path() / "FOLDER");
     auto expand = [&images](std::string text) {
         for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {

@@ -15,25 +15,13 @@
 
 namespace {
 
+using copiertest::ExpectedHeader;
 using copiertest::kMbitBytes;
 using copiertest::SimCopier;
 using copiertest::TempDir;
 using wire::Bytes;
 
 constexpr size_t kBlock = 8192;
-
-// The copier header the user's copier expects for a bare image: the block count, low byte first;
-// the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
-Bytes HeaderFor(uint16_t blocks, uint8_t mode) {
-    Bytes header(512, 0);
-    header[0] = blocks & 0xFF;
-    header[1] = blocks >> 8;
-    header[2] = mode;
-    header[8] = 0xAA;
-    header[9] = 0xBB;
-    header[10] = 0x04;
-    return header;
-}
 
 Bytes PaddedToBlocks(Bytes image) {
     image.resize((image.size() + kBlock - 1) / kBlock * kBlock, 0);
@@ -116,7 +104,7 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
 
     const std::string printed = Transfer(path, bare.headermap);
 
-    const Bytes header = HeaderFor(bare.blocks, bare.mode);
+    const Bytes header = ExpectedHeader(bare.blocks, bare.mode);
     const Bytes memory = PaddedToBlocks(image);
     wire::Builder expected;
     expected.WriteByte(0xC008, 0).Bank(0).Write(0x0400, header);
@@ -156,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P(Transfer, BareUpload, ::testing::ValuesIn(kBareCases),
 // A refused image leaves no header of its own: the closing mode byte is not the one of the image
 // that went up before.
 TEST_F(TransferOfABareImage, RefusedEmptyImageClosesWithModeZero) {
-    Bytes headered = HeaderFor(1, 0x1C);
+    Bytes headered = ExpectedHeader(1, 0x1C);
     headered.resize(512 + kBlock, 0x77);
     copiertest::WriteBytes(images.File("BEFORE.SWC"), headered);
     copiertest::WriteBytes(images.File("EMPTY.SFC"), {});
     {
         SimCopier before("");
         Transfer(images.File("BEFORE.SWC"));
-        ASSERT_EQ(before.Header(), HeaderFor(1, 0x1C));
+        ASSERT_EQ(before.Header(), ExpectedHeader(1, 0x1C));
     }
     SimCopier copier("");
 
@@ -182,7 +170,7 @@ TEST_F(TransferOfABareImage, RefusedEmptyImageClosesWithModeZero) {
 // A part file that ends inside its copier header would go up behind a header of zeros it never
 // had; the parts before it are sent.
 TEST_F(TransferOfABareImage, PartFileShorterThanItsHeaderIsRefused) {
-    Bytes first = HeaderFor(2, 0x40 | 0x0C);
+    Bytes first = ExpectedHeader(2, 0x40 | 0x0C);
     first.resize(512 + 2 * kBlock, 0x31);
     Bytes second(300, 0x00);
     second[2] = 0x0C;
