@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -366,6 +368,54 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Tools, CopierFileRefusal, ::testing::ValuesIn(kRefusals),
                          [](const auto& info) { return info.param.name; });
+
+// A disk that fills up while the tool writes: the largest file a process may write is made small,
+// for the tool run as a child, so that its writes fail as on a full disk.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &fSaved);
+        const rlimit limit{bytes, fSaved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        fSavedSignal = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails, not kills
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &fSaved);
+        signal(SIGXFSZ, fSavedSignal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit fSaved{};
+    void (*fSavedSignal)(int) = nullptr;
+};
+
+TEST(CopierFileOnAFullDisk, LeavesNothingBehindAndTheOldFileAsItWas) {
+    TempDir images;
+    const Bytes bare = copiertest::BareImage(2 * copiertest::kMbitBytes, true, 3);
+    copiertest::WriteBytes(images.File("GAME.SFC"), bare);
+    copiertest::WriteBytes(images.File("GAME.SWC"), {1, 2, 3});
+    const auto before = Listing(images);
+
+    CliRun single, split;
+    {
+        FullDisk full(100000);
+        single = RunCli({"swc", images.File("GAME.SFC"), "-o", images.File("GAME.SWC"), "--force"});
+        split =
+            RunCli({"swc", images.File("GAME.SFC"), "-o", images.File("PART.SWC"), "--split", "1"});
+    }
+
+    EXPECT_EQ(single.status, kExitOutputFailed);
+    EXPECT_NE(single.err.find("cannot write " + images.File("GAME.SWC") + ": File too large."),
+              std::string::npos)
+        << single.err;
+    EXPECT_EQ(split.status, kExitOutputFailed);
+    EXPECT_NE(split.err.find("cannot write " + images.File("PART.1") + ": File too large."),
+              std::string::npos)
+        << split.err;
+    EXPECT_TRUE(Listing(images) == before) << "a file was changed, made or left behind";
+}
 
 TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
     TempDir images;
