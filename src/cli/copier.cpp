@@ -49,7 +49,7 @@ uint32_t BlocksToSend(const std::string& path) {
             break;
         }
         struct stat status;
-        if (blocks == 0 && fstat(fd, &status) == 0 && !HasCopierHeader(status.st_size)) {
+        if (part == path && fstat(fd, &status) == 0 && !HasCopierHeader(status.st_size)) {
             close(fd);  // the upload makes the header of a bare image, counting its blocks
             return static_cast<uint32_t>(
                 std::min<uint64_t>(BlocksFor(status.st_size), kLargestBlockCount));
