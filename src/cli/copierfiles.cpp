@@ -1,7 +1,6 @@
 // dravlet-cli swc | strip | join: copier files for users who load the copier from its own floppy
 // drive or keep their images in copier form. Each tool reads its inputs only, makes its outputs
-// whole or not at all (OutputFile), and says on standard error why it refuses.
-#include <fcntl.h>
+// whole or not at all (InputFile, OutputFile), and says on standard error why it refuses.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "commands.h"
 #include "copierheader.h"
 #include "headerdecoding.h"
+#include "inputfile.h"
 #include "outputfile.h"
 #include "partfiles.h"
 
@@ -41,72 +41,21 @@ std::string Blocks(uint64_t blocks) {
     return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
 }
 
-// An input file, open for reading. The tools read it at given offsets only, so that the
-// identification can read the same open file through a stream of its own.
-class Input {
-public:
-    Input() = default;
-    ~Input() {
-        if (fFd >= 0) {
-            close(fFd);
-        }
+int OpenInput(InputFile& in, const std::string& path) {
+    std::string reason;
+    if (!in.Open(path, reason)) {
+        return Refuse(kExitImageNotOpened, "cannot open " + path + ": " + reason + ".");
     }
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
+    return kExitDone;
+}
 
-    // Opens a regular file at path; on failure says why, and returns the exit status.
-    int Open(const std::string& path) {
-        fPath = path;
-        std::string reason;
-        fFd = OpenPartFile(path, reason);
-        struct stat status;
-        if (fFd < 0 || fstat(fFd, &status) != 0) {
-            return Refuse(kExitImageNotOpened, "cannot open " + path + ": " +
-                                                   (fFd < 0 ? reason : std::strerror(errno)) + ".");
-        }
-        fSize = status.st_size;
-        fDevice = status.st_dev;
-        fInode = status.st_ino;
-        return kExitDone;
+int ReadInput(const InputFile& in, off_t offset, unsigned char* buffer, std::size_t size) {
+    std::string reason;
+    if (!in.ReadAt(offset, buffer, size, reason)) {
+        return Refuse(kExitImageNotOpened, "cannot read " + in.Path() + ": " + reason + ".");
     }
-
-    // Fills buffer with the size bytes at offset; a file that ends before them has changed since
-    // it was opened, as its size was known then.
-    int ReadAt(off_t offset, unsigned char* buffer, std::size_t size) const {
-        while (size > 0) {
-            const ssize_t got = pread(fFd, buffer, size, offset);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                return Refuse(
-                    kExitImageNotOpened,
-                    "cannot read " + fPath + ": " +
-                        (got < 0 ? std::strerror(errno) : "it became shorter while it was read") +
-                        ".");
-            }
-            buffer += got;
-            size -= static_cast<std::size_t>(got);
-            offset += got;
-        }
-        return kExitDone;
-    }
-
-    bool IsFile(const struct stat& status) const {
-        return status.st_dev == fDevice && status.st_ino == fInode;
-    }
-
-    const std::string& Path() const { return fPath; }
-    int Fd() const { return fFd; }
-    off_t Size() const { return fSize; }
-
-private:
-    std::string fPath;
-    int fFd = -1;
-    off_t fSize = 0;
-    dev_t fDevice = 0;
-    ino_t fInode = 0;
-};
+    return kExitDone;
+}
 
 int WriteOut(OutputFile& out, const unsigned char* data, std::size_t size) {
     std::string reason;
@@ -118,12 +67,13 @@ int WriteOut(OutputFile& out, const unsigned char* data, std::size_t size) {
 
 // Copies the size bytes of in from offset on into out, then zeros up to paddedSize bytes: the
 // copier takes whole blocks only.
-int CopyPadded(const Input& in, off_t offset, off_t size, off_t paddedSize, OutputFile& out) {
+int CopyPadded(const InputFile& in, off_t offset, off_t size, off_t paddedSize, OutputFile& out) {
     unsigned char block[kCopierBlockSize];
     for (off_t done = 0; done < paddedSize;) {
         const off_t chunk = std::min<off_t>(sizeof block, paddedSize - done);
         const off_t held = std::clamp<off_t>(size - done, 0, chunk);
-        if (const int status = in.ReadAt(offset + done, block, static_cast<std::size_t>(held))) {
+        if (const int status =
+                ReadInput(in, offset + done, block, static_cast<std::size_t>(held))) {
             return status;
         }
         std::memset(block + held, 0, static_cast<std::size_t>(chunk - held));
@@ -137,7 +87,7 @@ int CopyPadded(const Input& in, off_t offset, off_t size, off_t paddedSize, Outp
 
 // Whether the output at path may be made: one that exists is replaced only with --force, and
 // never when it is not a regular file (a device, a folder, a link) or is one of the inputs.
-int CheckOutput(const std::string& path, bool force, const std::vector<const Input*>& inputs) {
+int CheckOutput(const std::string& path, bool force, const std::vector<const InputFile*>& inputs) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0) {
         return kExitDone;  // nothing there, or the making of it will say what is wrong
@@ -146,7 +96,7 @@ int CheckOutput(const std::string& path, bool force, const std::vector<const Inp
         return Refuse(kExitOutputFailed,
                       path + " exists and is not a regular file; it is left as it is.");
     }
-    for (const Input* input : inputs) {
+    for (const InputFile* input : inputs) {
         if (input->IsFile(status)) {
             return Refuse(kExitOutputFailed,
                           path + " is the input " + input->Path() + "; an input is never changed.");
@@ -187,7 +137,7 @@ int MakeOutputs(const std::vector<std::string>& paths,
 
 // The map and battery RAM that the identification finds in the bare image, read through the same
 // open file.
-int Identify(const Input& in, MadeHeader& made) {
+int Identify(const InputFile& in, MadeHeader& made) {
     const int fd = dup(in.Fd());
     FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (stream == nullptr) {
@@ -226,8 +176,8 @@ struct SwcOptions {
 };
 
 int Swc(const SwcOptions& options) {
-    Input in;
-    if (const int status = in.Open(options.image)) {
+    InputFile in;
+    if (const int status = OpenInput(in, options.image)) {
         return status;
     }
     if (HasCopierHeader(in.Size())) {
@@ -299,8 +249,8 @@ int Swc(const SwcOptions& options) {
 }
 
 int Strip(const std::string& file, const std::string& out, bool force) {
-    Input in;
-    if (const int status = in.Open(file)) {
+    InputFile in;
+    if (const int status = OpenInput(in, file)) {
         return status;
     }
     if (!HasCopierHeader(in.Size())) {
@@ -313,7 +263,7 @@ int Strip(const std::string& file, const std::string& out, bool force) {
                                           Bytes(in.Size()) + " long.");
     }
     CopierHeader header;
-    if (const int status = in.ReadAt(0, header, sizeof header)) {
+    if (const int status = ReadInput(in, 0, header, sizeof header)) {
         return status;
     }
     if ((header[kModeField] & kModeMoreParts) != 0) {
@@ -338,7 +288,7 @@ int Strip(const std::string& file, const std::string& out, bool force) {
 
 // One part file of a chain, with the blocks its header counts.
 struct Part {
-    Input file;
+    InputFile file;
     uint32_t blocks = 0;
 };
 
@@ -348,7 +298,7 @@ int Join(const std::string& first, const std::string& out, bool force) {
     uint64_t total = 0;
     for (std::string path = first;;) {
         auto part = std::make_unique<Part>();
-        if (const int status = part->file.Open(path)) {
+        if (const int status = OpenInput(part->file, path)) {
             return status;
         }
         const off_t size = part->file.Size();
@@ -362,7 +312,7 @@ int Join(const std::string& first, const std::string& out, bool force) {
                           path + " is " + Bytes(size) + " long, shorter than a copier header.");
         }
         CopierHeader header;
-        if (const int status = part->file.ReadAt(0, header, sizeof header)) {
+        if (const int status = ReadInput(part->file, 0, header, sizeof header)) {
             return status;
         }
         part->blocks = HeaderBlockCount(header);
@@ -396,7 +346,7 @@ int Join(const std::string& first, const std::string& out, bool force) {
     joined[kModeField] &= static_cast<unsigned char>(~kModeMoreParts);
     SetHeaderBlockCount(joined, static_cast<uint32_t>(total));
 
-    std::vector<const Input*> inputs;
+    std::vector<const InputFile*> inputs;
     inputs.reserve(parts.size());
     for (const auto& part : parts) {
         inputs.push_back(&part->file);

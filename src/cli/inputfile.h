@@ -1,0 +1,39 @@
+// A file that a copier-file tool reads: a regular file, open for reading, read at given offsets
+// only, so that the identification can read the same open file through a stream of its own.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Each returns false, with reason for the user, when the file cannot be opened or read.
+    // Only regular files are taken: a FIFO or a device has no length to make a copier file of.
+    bool Open(const std::string& path, std::string& reason);
+    // Fills buffer with the size bytes at offset. A file that ends before them has changed since
+    // it was opened, as its size was known then.
+    bool ReadAt(off_t offset, unsigned char* buffer, std::size_t size, std::string& reason) const;
+
+    // Whether status, of some path, is of this very file.
+    bool IsFile(const struct stat& status) const;
+
+    const std::string& Path() const { return fPath; }
+    int Fd() const { return fFd; }
+    off_t Size() const { return fSize; }
+
+private:
+    std::string fPath;
+    int fFd = -1;
+    off_t fSize = 0;
+    dev_t fDevice = 0;
+    ino_t fInode = 0;
+};
