@@ -238,6 +238,16 @@ std::string ExpectedCountdown(const UploadCase& upload) {
     return lines;
 }
 
+// A failure shows the stop icon, however the action ended.
+bool AllAlertsStop(const testsupport::RecordingBackend& backend) {
+    for (const auto& alert : backend.Alerts()) {
+        if (alert.type != B_STOP_ALERT) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AnyAlertContains(const testsupport::RecordingBackend& backend, const std::string& text) {
     for (const auto& alert : backend.Alerts()) {
         if (alert.text.find(text) != std::string::npos) {
@@ -304,6 +314,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
                   std::string::npos)
             << printed;
         EXPECT_TRUE(AnyAlertContains(backend, upload.message));
+        EXPECT_TRUE(AllAlertsStop(backend));
     }
     for (const Part& part : upload.files) {
         EXPECT_EQ(copiertest::ReadBytes(images.File(part.name)), part.File())
@@ -355,6 +366,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     EXPECT_NE(printed.find("The copier cannot be reached: "), std::string::npos) << printed;
     EXPECT_NE(printed.find(device), std::string::npos) << "the message names the device";
     EXPECT_TRUE(AnyAlertContains(backend, device));
+    EXPECT_TRUE(AllAlertsStop(backend));
     EXPECT_STRNE(panel.View().sview12->Text(), "") << "the identification was shown";
     EXPECT_TRUE(backend.Titles().empty()) << "no block was sent";
 }
@@ -379,6 +391,7 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     EXPECT_TRUE(backend.Titles().empty()) << "the upload went on after the copier was lost";
     EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
     EXPECT_TRUE(AnyAlertContains(backend, "The copier did not become ready"));
+    EXPECT_TRUE(AllAlertsStop(backend));
 }
 
 }  // namespace
