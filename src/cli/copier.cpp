@@ -5,7 +5,6 @@
 #include <HeadlessBackend.h>
 #include <Path.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "panel.h"
 #include "partfiles.h"
 #include "swcview.h"
+#include "terminal.h"
 
 namespace {
 
@@ -56,19 +56,6 @@ uint32_t BlocksToSend(const std::string& path) {
         part = (header[2] & 0x40) != 0 ? NextPartPath(part) : std::string();
     }
     return blocks;
-}
-
-// Whether standard error is a terminal that standard output does not also write to: there, the
-// countdown lines would tear a line that is redrawn in place.
-bool StderrShowsProgress() {
-    if (isatty(STDERR_FILENO) == 0) {
-        return false;
-    }
-    struct stat out, err;
-    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) {
-        return false;
-    }
-    return !(out.st_dev == err.st_dev && out.st_ino == err.st_ino);
 }
 
 // The window's title is the upload's progress ("Sending: n" before every block); this backend
@@ -129,10 +116,14 @@ private:
 template <typename Action>
 int RunOnPanel(uint32_t totalBlocks, Action action) {
     std::unique_ptr<ProgressLine> progress;
+    std::unique_ptr<QuietFailureAlerts> quiet;
     kit::Backend& previous = kit::CurrentBackend();
     if (StderrShowsProgress()) {
         progress = std::make_unique<ProgressLine>(totalBlocks);
         kit::SetBackend(progress.get());
+    } else if (StderrSharesStdoutTerminal()) {
+        quiet = std::make_unique<QuietFailureAlerts>();
+        kit::SetBackend(quiet.get());
     }
     int linkresult;
     {
@@ -143,8 +134,8 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     }
     if (progress) {
         progress->EndLine();
-        kit::SetBackend(&previous);
     }
+    kit::SetBackend(&previous);
     return ExitStatusFor(linkresult);
 }
 
@@ -160,6 +151,13 @@ int Transfer(const std::string& file) {
     });
 }
 
+// A stand-alone action leaves nothing on standard output; on a terminal the user learns it went.
+void SayDone(int status, const char* done) {
+    if (status == kExitDone && StderrIsTerminal()) {
+        std::fprintf(stderr, "%s\n", done);
+    }
+}
+
 }  // namespace
 
 void AddCopierCommands(CLI::App& app, int& status) {
@@ -172,7 +170,11 @@ void AddCopierCommands(CLI::App& app, int& status) {
 
     app.add_subcommand("unlock", "Send the copier its unlock command.")->callback([&status] {
         status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });
+        SayDone(status, "Unlock sent.");
     });
     app.add_subcommand("run-cart", "Tell the copier to run the cartridge in its slot.")
-        ->callback([&status] { status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); }); });
+        ->callback([&status] {
+            status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); });
+            SayDone(status, "Run Cart sent.");
+        });
 }
