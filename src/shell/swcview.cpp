@@ -113,6 +113,14 @@ void SwcView::MessageReceived(BMessage* message) {
                 DisplayInfo();
             }
             break;
+        case B_SIMPLE_DATA:
+            // Files dropped on the panel, or opened from the command line or the desktop: each is
+            // identified as a choice after Information is, and the last one stays on show. A
+            // Transfer waiting for its choice in the file panel keeps waiting for it.
+            for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
+                DisplayInfo();
+            }
+            break;
         default:
             BView::MessageReceived(message);
             break;
