@@ -11,14 +11,18 @@ BApplication* be_app = nullptr;
 
 namespace {
 
-int gArgc = 0;
-char** gArgv = nullptr;
+// Never destroyed, and made on first use: it is filled before any static object is constructed.
+std::vector<std::string>& ProcessArguments() {
+    static auto* arguments = new std::vector<std::string>;
+    return *arguments;
+}
 
 // glibc calls every initialiser of .init_array with the process's arguments before main, so the
-// application knows its command line without main handing it over, as on the platform.
+// application knows its command line without main handing it over, as on the platform. They are
+// copied, as they stand before main: libraries that take their own options out of argv (a test
+// framework, a toolkit) leave the application's view of them alone.
 void KeepArguments(int argc, char** argv, char**) {
-    gArgc = argc;
-    gArgv = argv;
+    ProcessArguments().assign(argv, argv + argc);
 }
 [[gnu::section(".init_array"), gnu::used]] void (*const gKeepArguments)(int, char**,
                                                                         char**) = KeepArguments;
@@ -39,11 +43,11 @@ BApplication::~BApplication() {
 
 thread_id BApplication::Run() {
     Lock();
-    if (gArgc > 1) {
+    if (ProcessArguments().size() > 1) {
         BMessage arguments(B_ARGV_RECEIVED);
-        arguments.AddInt32("argc", gArgc);
-        for (int i = 0; i < gArgc; ++i) {
-            arguments.AddString("argv", gArgv[i]);
+        arguments.AddInt32("argc", static_cast<int32>(ProcessArguments().size()));
+        for (const std::string& argument : ProcessArguments()) {
+            arguments.AddString("argv", argument.c_str());
         }
         DispatchMessage(&arguments, this);
     }

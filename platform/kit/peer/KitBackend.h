@@ -9,6 +9,7 @@
 #pragma once
 
 #include <Alert.h>
+#include <FilePanel.h>
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -58,6 +59,7 @@ struct FilePanelState {
     bool allowMultiple = false;
     bool modal = false;
     std::string startDirectory;
+    std::vector<NameFilter> nameFilters;
 };
 
 struct AlertState {
