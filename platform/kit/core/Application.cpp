@@ -93,6 +93,7 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
                 texts.emplace_back(text);
             }
             std::vector<char*> argv;
+            argv.reserve(texts.size() + 1);
             for (std::string& argument : texts) {
                 argv.push_back(argument.data());
             }

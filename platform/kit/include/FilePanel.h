@@ -64,7 +64,6 @@ public:
     // "*.sfc *.smc", matched whatever the case of the names. The panel offers the choices in the
     // order they were added, the first in force; with none, it lists every file.
     void AddNameFilter(const char* label, const char* patterns);
-    const std::vector<kit::NameFilter>& NameFilters() const { return fNameFilters; }
 
     // For the kit's backends, from any thread: the user chose these paths, or gave up.
     void ReportChoice(const std::vector<std::string>& paths);
