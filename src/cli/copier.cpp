@@ -5,6 +5,7 @@
 #include <HeadlessBackend.h>
 #include <Path.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
