@@ -19,6 +19,7 @@
 #include "panel.h"
 #include "partfiles.h"
 #include "swcview.h"
+#include "terminal.h"
 
 namespace {
 
@@ -64,19 +65,6 @@ uint32_t BlocksToSend(const std::string& path) {
         part = (header[kModeField] & kModeMoreParts) != 0 ? NextPartPath(part) : std::string();
     }
     return blocks;
-}
-
-// Whether standard error is a terminal that standard output does not also write to: there, the
-// countdown lines would tear a line that is redrawn in place.
-bool StderrShowsProgress() {
-    if (isatty(STDERR_FILENO) == 0) {
-        return false;
-    }
-    struct stat out, err;
-    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) {
-        return false;
-    }
-    return !(out.st_dev == err.st_dev && out.st_ino == err.st_ino);
 }
 
 // The window's title is the upload's progress ("Sending: n" before every block); this backend
@@ -137,10 +125,14 @@ private:
 template <typename Action>
 int RunOnPanel(uint32_t totalBlocks, Action action) {
     std::unique_ptr<ProgressLine> progress;
+    std::unique_ptr<QuietFailureAlerts> quiet;
     kit::Backend& previous = kit::CurrentBackend();
     if (StderrShowsProgress()) {
         progress = std::make_unique<ProgressLine>(totalBlocks);
         kit::SetBackend(progress.get());
+    } else if (StderrSharesStdoutTerminal()) {
+        quiet = std::make_unique<QuietFailureAlerts>();
+        kit::SetBackend(quiet.get());
     }
     int linkresult;
     {
@@ -151,8 +143,8 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     }
     if (progress) {
         progress->EndLine();
-        kit::SetBackend(&previous);
     }
+    kit::SetBackend(&previous);
     return ExitStatusFor(linkresult);
 }
 
@@ -181,6 +173,13 @@ int Transfer(const std::string& file, const std::string& map) {
     });
 }
 
+// A stand-alone action leaves nothing on standard output; on a terminal the user learns it went.
+void SayDone(int status, const char* done) {
+    if (status == kExitDone && StderrIsTerminal()) {
+        std::fprintf(stderr, "%s\n", done);
+    }
+}
+
 }  // namespace
 
 void AddCopierCommands(CLI::App& app, int& status) {
@@ -197,7 +196,11 @@ void AddCopierCommands(CLI::App& app, int& status) {
 
     app.add_subcommand("unlock", "Send the copier its unlock command.")->callback([&status] {
         status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });
+        SayDone(status, "Unlock sent.");
     });
     app.add_subcommand("run-cart", "Tell the copier to run the cartridge in its slot.")
-        ->callback([&status] { status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); }); });
+        ->callback([&status] {
+            status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); });
+            SayDone(status, "Run Cart sent.");
+        });
 }

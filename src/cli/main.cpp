@@ -1,7 +1,42 @@
 // dravlet-cli: the program's actions without a window, for scripts and batch work.
 #include <cstdio>
+#include <string>
 
 #include "commands.h"
+
+namespace {
+
+// The first argument that names no option, if the command line has one: where a subcommand stands.
+const char* FirstWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') {
+            return argv[i];
+        }
+    }
+    return nullptr;
+}
+
+// A word where a subcommand belongs that is none of them: said so, with the ones there are.
+bool IsUnknownCommand(const CLI::App& app, const char* word) {
+    if (word == nullptr) {
+        return false;
+    }
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word) {
+            return false;
+        }
+    }
+    std::string names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names += (names.empty() ? "" : ", ") + command->get_name();
+    }
+    std::fprintf(stderr,
+                 "dravlet-cli: unknown command '%s'\nCommands: %s (try dravlet-cli --help)\n", word,
+                 names.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -9,6 +44,7 @@ int main(int argc, char** argv) {
         "Card copier on the parallel port.",
         "dravlet-cli"};
     app.require_subcommand(1, 1);
+    app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
     app.footer(
         "The copier commands use the port named by DRAVLET_PORT: unset or ppdev:PATH "
         "(Linux ppdev, default /dev/parport0), io:0xADDR (x86 port I/O), or "
@@ -26,9 +62,12 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
+    } catch (const CLI::Success& helpOrVersion) {
+        return app.exit(helpOrVersion);
     } catch (const CLI::ParseError& error) {
+        if (IsUnknownCommand(app, FirstWord(argc, argv))) {
+            return kExitUsage;
+        }
         std::fprintf(stderr, "dravlet-cli: %s (try dravlet-cli --help)\n", error.what());
         return kExitUsage;
     }

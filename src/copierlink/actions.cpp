@@ -48,7 +48,8 @@ void SwcView::linkfault(LinkResult result, const char* text) {
     linkresult = result;
     std::printf("\n%s\n", text);
     std::fflush(stdout);
-    (new BAlert("Dravlet", text, "OK"))->Go();
+    // A failure: the action stopped short, so the alert carries the stop icon.
+    (new BAlert("Dravlet", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
 }
 
 // The copier's sub-command 0, spelled as the frame it is; no strobe toggle follows.

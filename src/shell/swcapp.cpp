@@ -1,5 +1,11 @@
 #include "swcapp.h"
 
+#include <AppDefs.h>
+#include <Entry.h>
+
+#include <cstdio>
+
+#include "commandline.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
@@ -10,7 +16,34 @@ SwcApp::SwcApp() : BApplication(APP_SIG) {
     window->Show();
 }
 
-int main() {
+void SwcApp::ArgvReceived(int32 argc, char** argv) {
+    BMessage refs(B_REFS_RECEIVED);
+    for (const std::string& file : ReadCommandLine(argc, argv).files) {
+        entry_ref ref;
+        if (get_ref_for_path(file.c_str(), &ref) == B_OK) {
+            refs.AddRef("refs", &ref);
+        } else {
+            std::fprintf(stderr, "dravlet: cannot open %s: its folder does not exist\n",
+                         file.c_str());
+        }
+    }
+    if (!refs.IsEmpty()) {
+        RefsReceived(&refs);
+    }
+}
+
+// The panel view takes them as it takes files dropped on it.
+void SwcApp::RefsReceived(BMessage* message) {
+    BMessage open(*message);
+    open.what = B_SIMPLE_DATA;
+    window->PostMessage(&open, window->PanelView());
+}
+
+int main(int argc, char** argv) {
+    const CommandLine line = ReadCommandLine(argc, argv);
+    if (line.request != CommandLine::kOpenWindow) {
+        return AnswerWithoutWindow(line);
+    }
     SwcApp* app = new SwcApp();
     app->Run();
     return 0;

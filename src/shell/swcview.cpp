@@ -11,6 +11,13 @@ constexpr const char* kCreditLine1 = "Dravlet for Linux";
 constexpr const char* kCreditLine2 = "Super NES images and Super Wild Card";
 constexpr const char* kCreditLine3 = "Free software";
 
+// What the file panel lists: the images first, by the names copiers and tools give them (split
+// images end in .1, .2, ...: the first part is the one to choose); everything when the user asks.
+constexpr const char* kImageFilterLabel = "Super NES images";
+constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1";
+constexpr const char* kAllFilesLabel = "All files";
+constexpr const char* kAllFilesPattern = "*";
+
 constexpr float kBoxFontSize = 10;
 constexpr uint32 kLabelResizingMode = B_FOLLOW_NONE;
 constexpr uint32 kLabelFlags = B_WILL_DRAW;
@@ -85,6 +92,8 @@ void SwcView::AttachedToWindow() {
     auto* messenger = new BMessenger(this);
     filepanel = new BFilePanel(B_OPEN_PANEL, messenger, nullptr, B_FILE_NODE, false, nullptr,
                                nullptr, false, true);
+    filepanel->AddNameFilter(kImageFilterLabel, kImagePatterns);
+    filepanel->AddNameFilter(kAllFilesLabel, kAllFilesPattern);
 }
 
 void SwcView::MessageReceived(BMessage* message) {
@@ -110,6 +119,14 @@ void SwcView::MessageReceived(BMessage* message) {
             if (is_transfer) {
                 StartTransfer();
             } else {
+                DisplayInfo();
+            }
+            break;
+        case B_SIMPLE_DATA:
+            // Files dropped on the panel, or opened from the command line or the desktop: each is
+            // identified as a choice after Information is, and the last one stays on show. A
+            // Transfer waiting for its choice in the file panel keeps waiting for it.
+            for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
                 DisplayInfo();
             }
             break;

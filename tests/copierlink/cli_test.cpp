@@ -38,13 +38,15 @@ struct CliRun {
     std::string err;
 };
 
-// Runs dravlet-cli with the arguments; standard error goes to errFd when one is given.
-CliRun RunCli(const std::vector<std::string>& arguments, int errFd = -1) {
+// Runs dravlet-cli with the arguments; standard error goes to errFd and standard output to outFd
+// when they are given.
+CliRun RunCli(const std::vector<std::string>& arguments, int errFd = -1, int outFd = -1) {
     TempDir dir;
     const std::string outPath = dir.File("out"), errPath = dir.File("err");
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out =
+            outFd >= 0 ? outFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = errFd >= 0 ? errFd : open(errPath.c_str(), O_WRONLY | O_CREAT, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
@@ -444,28 +446,52 @@ TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
     EXPECT_EQ(run.err, "") << "no progress line where standard error is no terminal";
 }
 
+// A pseudo-terminal for dravlet-cli's output: Shown() is everything it put on the screen.
+class Terminal {
+public:
+    Terminal() {
+        fMaster = posix_openpt(O_RDWR | O_NOCTTY);
+        if (fMaster >= 0 && grantpt(fMaster) == 0 && unlockpt(fMaster) == 0) {
+            fTerminal = open(ptsname(fMaster), O_RDWR | O_NOCTTY);
+        }
+    }
+    ~Terminal() {
+        close(fTerminal);
+        close(fMaster);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    int Fd() const { return fTerminal; }
+    // What was written, with the terminal's line ends ("\r\n") as the program's ("\n").
+    std::string Shown() const {
+        std::string shown;
+        fcntl(fMaster, F_SETFL, O_NONBLOCK);
+        char buffer[4096];
+        for (ssize_t got; (got = read(fMaster, buffer, sizeof buffer)) > 0;) {
+            shown.append(buffer, static_cast<size_t>(got));
+        }
+        for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) {
+            shown.erase(at, 1);
+        }
+        return shown;
+    }
+
+private:
+    int fMaster = -1;
+    int fTerminal = -1;
+};
+
 TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
     TempDir images;
     const std::string image = images.File("GAME.SWC");
     copiertest::WriteBytes(image, Image(6));
     SimCopier copier("");
 
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    const CliRun run = RunCli({"transfer", image}, terminal);
-    close(terminal);
-
-    std::string shown;
-    fcntl(master, F_SETFL, O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<size_t>(got));
-    }
-    close(master);
+    Terminal terminal;
+    ASSERT_GE(terminal.Fd(), 0);
+    const CliRun run = RunCli({"transfer", image}, terminal.Fd());
+    const std::string shown = terminal.Shown();
 
     EXPECT_EQ(run.status, kExitDone);
     for (int block = 1; block <= 6; ++block) {
@@ -476,6 +502,81 @@ TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
     EXPECT_NE(shown.find("s left"), std::string::npos) << shown;
     EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "one line, ended once: " << shown;
     EXPECT_EQ(run.out.find("block"), std::string::npos) << "standard output stays the program's";
+}
+
+// What a user sees of a stand-alone action when both outputs go to one terminal, and when they go
+// to files: a failure said once, a done action said on the terminal only.
+struct SayCase {
+    std::string name;
+    std::string command;
+    Port port;
+    bool onTerminal;
+    std::string shown;  // on the terminal, or on standard error: all of it, or (a failure) once
+    std::string out;    // once on standard output, when it is a file; empty: nothing there
+};
+
+void PrintTo(const SayCase& sayCase, std::ostream* out) {
+    *out << sayCase.name;
+}
+
+const std::string kNotReady = "The copier did not become ready";
+
+const SayCase kSayCases[] = {
+    {"UnlockOnATerminal", "unlock", Port::kSim, true, "Unlock sent.\n", ""},
+    {"RunCartOnATerminal", "run-cart", Port::kSim, true, "Run Cart sent.\n", ""},
+    {"UnlockIntoFiles", "unlock", Port::kSim, false, "", ""},
+    {"RunCartIntoFiles", "run-cart", Port::kSim, false, "", ""},
+    {"DeadCopierOnATerminal", "unlock", Port::kDead, true, kNotReady, ""},
+    {"DeadCopierIntoFiles", "run-cart", Port::kDead, false, kNotReady, kNotReady},
+};
+
+class CliSays : public ::testing::TestWithParam<SayCase> {};
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_P(CliSays, EachThingOnce) {
+    const SayCase& say = GetParam();
+    SimCopier copier(say.port == Port::kDead ? "dead" : "");
+    Terminal terminal;
+    ASSERT_GE(terminal.Fd(), 0);
+    const CliRun run = say.onTerminal ? RunCli({say.command}, terminal.Fd(), terminal.Fd())
+                                      : RunCli({say.command});
+    const std::string shown = say.onTerminal ? terminal.Shown() : run.err;
+
+    EXPECT_EQ(run.status, say.port == Port::kDead ? kExitCopierNotReady : kExitDone);
+    if (say.port == Port::kDead) {
+        EXPECT_EQ(Occurrences(shown, say.shown), 1u) << shown;
+    } else {
+        EXPECT_EQ(shown, say.shown);
+    }
+    if (say.out.empty()) {
+        EXPECT_EQ(run.out, "");
+    } else {
+        EXPECT_EQ(Occurrences(run.out, say.out), 1u) << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandAloneActions, CliSays, ::testing::ValuesIn(kSayCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CliConventions, VersionAndUnknownCommand) {
+    const CliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.status, kExitDone);
+    EXPECT_EQ(version.out, "dravlet-cli " DRAVLET_VERSION "\n");
+
+    const CliRun bogus = RunCli({"bogus", "GAME.SMC"});
+    EXPECT_EQ(bogus.status, kExitUsage);
+    EXPECT_EQ(bogus.out, "");
+    EXPECT_EQ(bogus.err.rfind("dravlet-cli: unknown command 'bogus'\n", 0), 0u) << bogus.err;
+    for (const char* command : {"info", "transfer", "unlock", "run-cart"}) {
+        EXPECT_NE(bogus.err.find(command), std::string::npos) << command << " is not listed";
+    }
 }
 
 }  // namespace

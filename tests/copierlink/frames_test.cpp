@@ -137,6 +137,7 @@ TEST_F(Actions, RunCartToACopierThatNeverBecomesReadyStopsAtItsFirstByteAndSaysS
     EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
     ASSERT_EQ(backend.Alerts().size(), 1u);
     EXPECT_EQ("\n" + backend.Alerts()[0].text + "\n", printed) << "the alert says what is printed";
+    EXPECT_EQ(backend.Alerts()[0].type, B_STOP_ALERT);
 }
 
 }  // namespace

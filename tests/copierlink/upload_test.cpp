@@ -238,6 +238,17 @@ std::string ExpectedCountdown(const UploadCase& upload) {
     return lines;
 }
 
+// The alert that tells of a failure shows the stop icon (a short image's notice, say, may come
+// beside it with its own).
+bool StopAlertContains(const testsupport::RecordingBackend& backend, const std::string& text) {
+    for (const auto& alert : backend.Alerts()) {
+        if (alert.text.find(text) != std::string::npos && alert.type == B_STOP_ALERT) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AnyAlertContains(const testsupport::RecordingBackend& backend, const std::string& text) {
     for (const auto& alert : backend.Alerts()) {
         if (alert.text.find(text) != std::string::npos) {
@@ -303,7 +314,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
         EXPECT_NE(printed.find(upload.message, countdown.empty() ? 0 : countdownAt),
                   std::string::npos)
             << printed;
-        EXPECT_TRUE(AnyAlertContains(backend, upload.message));
+        EXPECT_TRUE(StopAlertContains(backend, upload.message));
     }
     for (const Part& part : upload.files) {
         EXPECT_EQ(copiertest::ReadBytes(images.File(part.name)), part.File())
@@ -354,7 +365,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPortNotOpened);
     EXPECT_NE(printed.find("The copier cannot be reached: "), std::string::npos) << printed;
     EXPECT_NE(printed.find(device), std::string::npos) << "the message names the device";
-    EXPECT_TRUE(AnyAlertContains(backend, device));
+    EXPECT_TRUE(StopAlertContains(backend, device));
     EXPECT_STRNE(panel.View().sview12->Text(), "") << "the identification was shown";
     EXPECT_TRUE(backend.Titles().empty()) << "no block was sent";
 }
@@ -378,7 +389,7 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     EXPECT_EQ(panel.View().linkresult, SwcView::kLinkCopierNotReady);
     EXPECT_TRUE(backend.Titles().empty()) << "the upload went on after the copier was lost";
     EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
-    EXPECT_TRUE(AnyAlertContains(backend, "The copier did not become ready"));
+    EXPECT_TRUE(StopAlertContains(backend, "The copier did not become ready"));
 }
 
 }  // namespace

@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QList>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
+#include "swcwindow.h"
 #include "wire.h"
 
 namespace {
@@ -186,6 +196,150 @@ TEST_F(PanelCommandsOnQt, UnlockAndRunCartSendTheirFramesWithoutAFileAndCloseThe
         EXPECT_FALSE(DialogVisible());
         EXPECT_EQ(ValueLabels(), Labels{});
         EXPECT_EQ(Title(), "Dravlet");
+    });
+}
+
+// Where the window shows the Title label: a file dropped there reaches the panel view through the
+// label and the box that hold it.
+const QPoint kOnTheTitleLabel(100, 48);
+
+// What a file manager's drag of the paths onto the window delivers: the drag's entry and, if the
+// window takes it, the drop. Whether the window took them.
+bool DropFiles(const BWindow* window, const std::vector<std::string>& paths) {
+    bool taken = false;
+    kit_qt_test::OnGui([&] {
+        QWidget* widget = kit_qt_test::WidgetOf(window);
+        ASSERT_NE(widget, nullptr);
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string& path : paths) {
+            urls.append(QUrl::fromLocalFile(QString::fromStdString(path)));
+        }
+        data.setUrls(urls);
+        QDragEnterEvent enter(kOnTheTitleLabel, Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(widget, &enter);
+        if (!enter.isAccepted()) {
+            return;
+        }
+        QDropEvent drop(QPointF(kOnTheTitleLabel), Qt::CopyAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+        QApplication::sendEvent(widget, &drop);
+        taken = drop.isAccepted();
+    });
+    return taken;
+}
+
+TEST_F(PanelCommandsOnQt, ADroppedFileIsIdentifiedAsAChoiceAfterInformationIs) {
+    const Identified& first = kImages[0];
+    const Identified& second = kImages[2];
+    const std::string firstPath = first.image.WriteTo(files.Path(), first.file);
+    const std::string secondPath = second.image.WriteTo(files.Path(), second.file);
+    Run([&] {
+        ASSERT_TRUE(DropFiles(window, {firstPath}));
+        Settle();
+        EXPECT_EQ(ValueLabels(), first.labels);
+        EXPECT_EQ(ImagePath(), firstPath);
+        // Two at once: each is identified, and the last stays on show.
+        ASSERT_TRUE(DropFiles(window, {firstPath, secondPath}));
+        Settle();
+        EXPECT_EQ(ValueLabels(), second.labels);
+        EXPECT_EQ(ImagePath(), secondPath);
+        EXPECT_FALSE(DialogVisible());
+        EXPECT_FALSE(CopierWasOpened());
+        EXPECT_EQ(Title(), "Dravlet");
+    });
+}
+
+TEST_F(PanelCommandsOnQt, AFileDroppedWhileTransferWaitsForItsChoiceIsOnlyIdentified) {
+    const Identified& image = kImages[1];
+    const std::string path = image.image.WriteTo(files.Path(), image.file);
+    Run([&] {
+        Press("button1");
+        ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
+        ASSERT_TRUE(DropFiles(window, {path}));
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_FALSE(CopierWasOpened()) << "a drop never uploads";
+        EXPECT_TRUE(DialogVisible()) << "the Transfer still waits for its choice";
+        EXPECT_TRUE(is_transfer);
+        kit_qt_test::OnGui(
+            [&] { kit_qt_test::Backend().FilePanelDialog(panel->filepanel)->reject(); });
+        Settle();
+    });
+}
+
+TEST_F(PanelCommandsOnQt, OnlyFilesMayBeDropped) {
+    const Identified& image = kImages[0];
+    const std::string path = image.image.WriteTo(files.Path(), image.file);
+    Run([&] {
+        EXPECT_FALSE(DropFiles(window, {files.Path().string()})) << "a folder";
+        EXPECT_FALSE(DropFiles(window, {path, files.Path().string()})) << "a file and a folder";
+        EXPECT_FALSE(DropFiles(window, {(files.Path() / "gone.smc").string()})) << "nothing there";
+        Settle();
+        EXPECT_EQ(ValueLabels(), Labels{});
+    });
+}
+
+// The names the dialog lists in its folder, once it has read it.
+std::vector<std::string> Listed(QFileDialog* dialog) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    std::vector<std::string> names;
+    if (model == nullptr) {
+        return names;
+    }
+    const QModelIndex folder = model->index(dialog->directory().absolutePath());
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        names.push_back(model->index(row, 0, folder).data().toString().toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoiceWas) {
+    const Identified& image = kImages[0];
+    fs::create_directory(files.Path() / "games");
+    const std::string path = image.image.WriteTo(files.Path() / "games", "GAME.SFC");
+    for (const char* other : {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "notes.txt", "f.2"}) {
+        std::ofstream(files.Path() / "games" / other) << "x";
+    }
+    Run([&] {
+        Press("button2");
+        ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
+        kit_qt_test::OnGui([&] {
+            QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
+            EXPECT_EQ(dialog->nameFilters(),
+                      QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1)",
+                                   "All files (*)"}));
+            EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
+        });
+        // Typed as a whole path while the dialog shows another folder.
+        Choose(path);
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+
+        Press("button2");
+        ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
+        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc",
+                                              "d.FIG",    "e.mgd", "f.1"};
+        EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
+            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)) == images;
+        })) << "the images, whatever the case of their names, and nothing else";
+        kit_qt_test::OnGui([&] {
+            QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
+            EXPECT_EQ(dialog->directory().absolutePath().toStdString(),
+                      fs::canonical(files.Path() / "games").string());
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text().toStdString(), "") << "the name box starts empty";
+            dialog->selectNameFilter(dialog->nameFilters().back());
+        });
+        EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
+            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 8;
+        })) << "All files lists everything";
+        kit_qt_test::OnGui(
+            [&] { kit_qt_test::Backend().FilePanelDialog(panel->filepanel)->reject(); });
+        Settle();
     });
 }
 

@@ -453,6 +453,7 @@ TEST_P(Identification, ReportsWhatTheImageHolds) {
     if (expected.alert) {
         ASSERT_EQ(backend.Alerts().size(), 1u);
         EXPECT_EQ(backend.Alerts()[0].text, "Image specified is less than .25 Mbit in length.");
+        EXPECT_EQ(backend.Alerts()[0].type, B_INFO_ALERT) << "a notice, not a failure";
         EXPECT_EQ(backend.Alerts()[0].buttons, std::vector<std::string>{"OK"});
     } else {
         EXPECT_TRUE(backend.Alerts().empty());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <Alert.h>
+#include <AppDefs.h>
 #include <Button.h>
 #include <OS.h>
 #include <Window.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "KitBackend.h"
 
@@ -62,6 +64,55 @@ TEST(Window, AClickPostedByAPeerInvokesTheControlOnTheWindowsThread) {
     EXPECT_NE(target->thread, std::this_thread::get_id());
     window->Quit();
     EXPECT_FALSE(kit::PostToWindow(window, click));
+}
+
+// Takes what is dropped on it; any other message goes to its parent view.
+class DropTarget : public BView {
+public:
+    DropTarget() : BView(BRect(0, 0, 99, 99), "drop target", B_FOLLOW_NONE, 0) {}
+    void MessageReceived(BMessage* message) override {
+        if (message->what == B_SIMPLE_DATA) {
+            entry_ref ref;
+            for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; ++i) {
+                refs.push_back(ref);
+            }
+            fields = message->CountFields();
+            thread = std::this_thread::get_id();
+        } else if (message->what == kLast) {
+            last.set_value();
+        } else {
+            BView::MessageReceived(message);
+        }
+    }
+    std::vector<entry_ref> refs;
+    int32 fields = 0;
+    std::thread::id thread;
+    std::promise<void> last;
+};
+
+TEST(Window, FilesDroppedOnALabelReachTheViewThatHoldsItAsSimpleData) {
+    auto* window = new BWindow(BRect(0, 0, 99, 99), "test", B_TITLED_WINDOW, 0);
+    auto* target = new DropTarget;
+    auto* label = new BView(BRect(5, 5, 50, 20), "label", B_FOLLOW_NONE, 0);
+    window->AddChild(target);
+    target->AddChild(label);
+    window->Show();
+
+    const entry_ref first("/tmp", "a.smc"), second("/tmp", "b.sfc");
+    BMessage drop(kit::kDropped);
+    drop.AddPointer("source", static_cast<const BView*>(label));
+    drop.AddRef("refs", &first);
+    drop.AddRef("refs", &second);
+    ASSERT_TRUE(kit::PostToWindow(window, drop));
+    BMessage last(kLast);
+    window->PostMessage(&last, target);
+    ASSERT_EQ(target->last.get_future().wait_for(std::chrono::seconds(20)),
+              std::future_status::ready);
+
+    EXPECT_EQ(target->refs, (std::vector<entry_ref>{first, second}));
+    EXPECT_EQ(target->fields, 2) << "the entries only, nothing of the peer's";
+    EXPECT_NE(target->thread, std::this_thread::get_id());
+    window->Quit();
 }
 
 class Pulsing : public BView {

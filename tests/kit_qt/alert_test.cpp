@@ -6,8 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
@@ -38,6 +40,34 @@ QMessageBox* ShownAlert() {
         }
     }
     return nullptr;
+}
+
+// The text as the user reads it: without the invisible word joiners that keep words whole.
+std::string Visible(const QString& text) {
+    return QString(text).remove(QChar(0x2060)).toStdString();
+}
+
+// Where the text breaks when it is wrapped at width in font: the index of each line's start.
+std::vector<qsizetype> LineStarts(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    std::vector<qsizetype> starts;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        starts.push_back(line.textStart());
+    }
+    layout.endLayout();
+    return starts;
+}
+
+// Whether every line of the wrapped text begins after a space (or at the text's start).
+bool BreaksOnlyAtSpaces(const QString& text, const QFont& font, int width) {
+    for (const qsizetype start : LineStarts(text, font, width)) {
+        if (start > 0 && !text[start - 1].isSpace()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // The box's buttons from left to right.
@@ -89,7 +119,7 @@ TEST_P(AlertsOnQt, GoOnTheWindowsThreadBlocksItUntilTheBoxIsAnsweredAndReturnsTh
             QMessageBox* box = ShownAlert();
             EXPECT_TRUE(box->isModal());
             EXPECT_EQ(box->windowTitle().toStdString(), kTitle);
-            EXPECT_EQ(box->text().toStdString(), kText);
+            EXPECT_EQ(Visible(box->text()), kText);
             EXPECT_EQ(box->textFormat(), Qt::PlainText);
             EXPECT_EQ(box->icon(), alert.icon);
             const auto row = ButtonsInRow(box);
@@ -127,6 +157,33 @@ TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
         ButtonsInRow(box).front()->click();
     });
     EXPECT_EQ(MakeAlert({"", {"Skip", "OK"}, B_INFO_ALERT, QMessageBox::Information, 0})->Go(), 0);
+}
+
+TEST(AlertText, WrapsOnlyAtSpacesSoThatAPathStaysWhole) {
+    BApplication app(kSignature);
+    const QString text =
+        "The copier cannot be reached: cannot open /dev/parport0 (ppdev:/dev/parport0): No such "
+        "file or directory\nNothing was sent to the copier. Check the port (DRAVLET_PORT names "
+        "it) and try again.";
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = ShownAlert();
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(Visible(label->text()), text.toStdString());
+        EXPECT_TRUE(label->wordWrap());
+        for (const int width : {40, 90, 150, 240, label->width()}) {
+            SCOPED_TRACE(width);
+            EXPECT_FALSE(BreaksOnlyAtSpaces(text, label->font(), width))
+                << "the plain text would break inside a word at this width, so the check can fail";
+            EXPECT_TRUE(BreaksOnlyAtSpaces(label->text(), label->font(), width));
+        }
+        ButtonsInRow(box).front()->click();
+    });
+    EXPECT_EQ((new BAlert(kTitle, text.toStdString().c_str(), "OK", nullptr, nullptr,
+                          B_WIDTH_AS_USUAL, B_STOP_ALERT))
+                  ->Go(),
+              0);
 }
 
 TEST(AlertWhenTheApplicationQuits, AnUnansweredAlertReturnsAndTheRunEnds) {

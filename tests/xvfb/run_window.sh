@@ -12,7 +12,10 @@
 #      the closing commands;
 #   5. Unlock and Run Cart send their frames;
 #   6. closing the window, as a window manager's close box asks it to, ends the program with
-#      exit status 0, and its standard output holds the report and the countdown.
+#      exit status 0, and its standard output holds the report and the countdown;
+#   7. bin/dravlet IMAGE, as a file manager's "Open with" runs it through the desktop entry
+#      (Exec=dravlet %f), comes up with the image's labels filled and its report printed, without
+#      opening the copier's port.
 #
 # Usage: run_window.sh [--build DIR] [--close-tool PATH] [--screenshot FILE]
 #   --build DIR        the built build directory to install (default: build/ of the project)
@@ -103,12 +106,15 @@ desktop=$prefix/share/applications/dravlet.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/dravlet.svg
 [[ -f $desktop ]] || fail "the install has no desktop entry share/applications/dravlet.desktop"
 [[ -s $icon ]] || fail "the install has no icon share/icons/hicolor/scalable/apps/dravlet.svg"
-for line in 'Type=Application' 'Name=Dravlet' 'Exec=dravlet' 'Icon=dravlet'; do
+for line in 'Type=Application' 'Name=Dravlet' 'Exec=dravlet %f' 'Icon=dravlet' \
+    'MimeType=application/vnd.nintendo.snes.rom;'; do
     grep -qx "$line" "$desktop" || fail "the desktop entry lacks the line $line"
 done
 grep -q '^Categories=..*;$' "$desktop" || fail "the desktop entry names no categories"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+else
+    say "desktop-file-validate not installed (Debian package desktop-file-utils): entry not validated"
 fi
 say "install tree complete under a fresh prefix"
 
@@ -158,10 +164,15 @@ chmod 700 "$work/runtime"
 # low for 6000 readings after every byte, so that an upload takes a second or more, as on a real
 # port.
 copier=$work/copier
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-    DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" \
-    >"$work/program.out" 2>"$work/program.err" &
-program_pid=$!
+# start_program [ARGUMENT...]: bin/dravlet in that environment, its outputs in program.out and
+# program.err.
+start_program() {
+    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" "$@" \
+        >"$work/program.out" 2>"$work/program.err" &
+    program_pid=$!
+}
+start_program
 
 # Whether the program still runs; an ended child stays a zombie until it is waited for.
 running() {
@@ -290,16 +301,34 @@ wait_until "Run Cart did not send its frames" wire_is d5aa96050200000086d5aa9606
 say "Unlock and Run Cart sent their frames"
 
 # --- 6. Closing the window ends the program with status 0.
-"$closer" "$window" || fail "could not ask the window to close"
-ended() { ! running; }
-wait_until "dravlet did not end after its window was closed" ended
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "dravlet ended with exit status $status after its window was closed"
+# close_program: asks the window to close and waits until the program has ended with status 0.
+close_program() {
+    "$closer" "$window" || fail "could not ask the window to close"
+    ended() { ! running; }
+    wait_until "dravlet did not end after its window was closed" ended
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    ((status == 0)) || fail "dravlet ended with exit status $status after its window was closed"
+}
+close_program
 report=$(cat "$work/program.out")
 [[ $report == "Velk "* ]] || fail "the report on standard output does not begin with the banner \"Velk \""
 grep -qx ' (NTSC)' <<<"$report" || fail "the report on standard output has no region line \" (NTSC)\""
 grep -qx '  0' <<<"$report" || fail "the upload's countdown on standard output did not reach 0"
 say "closing the window ended dravlet with status 0; the report reached standard output"
+
+# --- 7. The image named on the command line, as the desktop entry's Exec line passes it.
+rm -rf "$copier" && mkdir "$copier"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[[ $exec_line == 'dravlet %f' ]] || fail "the desktop entry's Exec line is \"$exec_line\", not \"dravlet %f\""
+start_program "$image"
+find_window || fail "no window titled Dravlet came up for dravlet IMAGE"
+wait_until "dravlet IMAGE did not fill the labels" has_ink "${trainer_value[@]}"
+has_ink "${title_value[@]}" || fail "dravlet IMAGE left the Title label empty"
+find_dialog && fail "dravlet IMAGE opened the file dialog"
+[[ -z $(ls -A "$copier") ]] || fail "dravlet IMAGE opened the copier's port"
+close_program
+grep -qx ' (NTSC)' "$work/program.out" || fail "dravlet IMAGE printed no report on standard output"
+say "dravlet IMAGE came up showing the image's information"
 say "passed"

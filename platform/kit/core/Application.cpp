@@ -4,7 +4,30 @@
 #include "KitBackend.h"
 #include "WindowRegistry.h"
 
+#include <string>
+#include <vector>
+
 BApplication* be_app = nullptr;
+
+namespace {
+
+// Never destroyed, and made on first use: it is filled before any static object is constructed.
+std::vector<std::string>& ProcessArguments() {
+    static auto* arguments = new std::vector<std::string>;
+    return *arguments;
+}
+
+// glibc calls every initialiser of .init_array with the process's arguments before main, so the
+// application knows its command line without main handing it over, as on the platform. They are
+// copied, as they stand before main: libraries that take their own options out of argv (a test
+// framework, a toolkit) leave the application's view of them alone.
+void KeepArguments(int argc, char** argv, char**) {
+    ProcessArguments().assign(argv, argv + argc);
+}
+[[gnu::section(".init_array"), gnu::used]] void (*const gKeepArguments)(int, char**,
+                                                                        char**) = KeepArguments;
+
+}  // namespace
 
 BApplication::BApplication(const char* signature)
     : BLooper("application"), fSignature(signature != nullptr ? signature : "") {
@@ -19,6 +42,19 @@ BApplication::~BApplication() {
 }
 
 thread_id BApplication::Run() {
+    Lock();
+    if (ProcessArguments().size() > 1) {
+        BMessage arguments(B_ARGV_RECEIVED);
+        arguments.AddInt32("argc", static_cast<int32>(ProcessArguments().size()));
+        for (const std::string& argument : ProcessArguments()) {
+            arguments.AddString("argv", argument.c_str());
+        }
+        DispatchMessage(&arguments, this);
+    }
+    BMessage ready(B_READY_TO_RUN);
+    DispatchMessage(&ready, this);
+    Unlock();
+
     kit::CurrentBackend().RunApplication(*this);
     kit::internal::QuitAllWindows();
     return Thread();
@@ -35,4 +71,44 @@ int32 BApplication::CountWindows() const {
 
 BWindow* BApplication::WindowAt(int32 index) const {
     return kit::internal::WindowAt(index);
+}
+
+void BApplication::ArgvReceived(int32, char**) {}
+
+void BApplication::RefsReceived(BMessage*) {}
+
+void BApplication::ReadyToRun() {}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
+    if (handler != this) {
+        BLooper::DispatchMessage(message, handler);
+        return;
+    }
+    switch (message->what) {
+        case B_ARGV_RECEIVED: {
+            // The hook gets the texts as the message holds them, in a list of its own.
+            std::vector<std::string> texts;
+            const char* text = nullptr;
+            for (int32 i = 0; message->FindString("argv", i, &text) == B_OK; ++i) {
+                texts.emplace_back(text);
+            }
+            std::vector<char*> argv;
+            argv.reserve(texts.size() + 1);
+            for (std::string& argument : texts) {
+                argv.push_back(argument.data());
+            }
+            argv.push_back(nullptr);
+            ArgvReceived(static_cast<int32>(texts.size()), argv.data());
+            break;
+        }
+        case B_REFS_RECEIVED:
+            RefsReceived(message);
+            break;
+        case B_READY_TO_RUN:
+            ReadyToRun();
+            break;
+        default:
+            BLooper::DispatchMessage(message, handler);
+            break;
+    }
 }

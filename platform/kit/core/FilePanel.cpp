@@ -33,7 +33,12 @@ void BFilePanel::Show() {
     state.allowMultiple = fAllowMultiple;
     state.modal = fModal;
     state.startDirectory = fDirectory;
+    state.nameFilters = fNameFilters;
     kit::CurrentBackend().FilePanelShown(state);
+}
+
+void BFilePanel::AddNameFilter(const char* label, const char* patterns) {
+    fNameFilters.push_back({label != nullptr ? label : "", patterns != nullptr ? patterns : ""});
 }
 
 void BFilePanel::Hide() {

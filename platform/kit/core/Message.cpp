@@ -54,8 +54,8 @@ status_t BMessage::AddString(const char* name, const char* value) {
     return value != nullptr ? Add(name, std::string(value)) : B_BAD_VALUE;
 }
 
-status_t BMessage::FindString(const char* name, const char** value) const {
-    const std::string* found = Find<std::string>(name, 0);
+status_t BMessage::FindString(const char* name, int32 index, const char** value) const {
+    const std::string* found = Find<std::string>(name, index);
     if (found == nullptr || value == nullptr) {
         return B_NAME_NOT_FOUND;
     }

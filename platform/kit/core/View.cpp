@@ -27,7 +27,13 @@ void BView::DetachedFromWindow() {}
 
 void BView::Pulse() {}
 
+// As on the platform, a message a view does not handle goes on to its parent: a file dropped on
+// a label reaches the view that holds it.
 void BView::MessageReceived(BMessage* message) {
+    if (fParent != nullptr) {
+        fParent->MessageReceived(message);
+        return;
+    }
     BHandler::MessageReceived(message);
 }
 

@@ -1,3 +1,4 @@
+#include <AppDefs.h>
 #include <Control.h>
 #include <View.h>
 #include <Window.h>
@@ -131,6 +132,18 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
                 control->Invoke();
             }
         }
+        return;
+    }
+    if (handler == this && message->what == kit::kDropped) {
+        void* source = nullptr;
+        message->FindPointer("source", &source);
+        BView* view = FindViewByAddress(fTopView, source);
+        BMessage drop(B_SIMPLE_DATA);
+        entry_ref ref;
+        for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; ++i) {
+            drop.AddRef("refs", &ref);
+        }
+        BLooper::DispatchMessage(&drop, view != nullptr ? view : fTopView);
         return;
     }
     if (handler == this && message->what == kit::internal::kEndWindow) {

@@ -19,6 +19,15 @@ public:
     // Ends the application's loop; Run then returns.
     void Quit() override;
 
+    // As Run starts, on its thread and before anything queued: the process's command line, when
+    // it holds more than the program's name, goes to ArgvReceived (B_ARGV_RECEIVED), then
+    // ReadyToRun (B_READY_TO_RUN) is called. Entries sent to the application to open
+    // (B_REFS_RECEIVED, "refs") go to RefsReceived. The base does nothing with any of them.
+    virtual void ArgvReceived(int32 argc, char** argv);
+    virtual void RefsReceived(BMessage* message);
+    virtual void ReadyToRun();
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
+
     const char* Signature() const { return fSignature.c_str(); }
 
     int32 CountWindows() const;

@@ -25,6 +25,13 @@ enum : uint32 {
 
 class BRefFilter;
 
+namespace kit {
+struct NameFilter {
+    std::string label;
+    std::string patterns;  // separated by spaces
+};
+}  // namespace kit
+
 class BFilePanel {
 public:
     // With no message of its own the panel replies B_REFS_RECEIVED, the chosen entries under
@@ -53,6 +60,11 @@ public:
     // The directory the panel starts in; empty for the panel's default.
     const std::string& StartDirectory() const { return fDirectory; }
 
+    // The kit's own: a choice of what the panel lists, by name: a label and its patterns, such as
+    // "*.sfc *.smc", matched whatever the case of the names. The panel offers the choices in the
+    // order they were added, the first in force; with none, it lists every file.
+    void AddNameFilter(const char* label, const char* patterns);
+
     // For the kit's backends, from any thread: the user chose these paths, or gave up.
     void ReportChoice(const std::vector<std::string>& paths);
     void ReportCancel();
@@ -64,6 +76,7 @@ private:
     uint32 fNodeFlavors;
     bool fAllowMultiple;
     std::unique_ptr<BMessage> fMessage;
+    std::vector<kit::NameFilter> fNameFilters;
     bool fModal;
     bool fHideWhenDone;
     std::atomic<bool> fShowing{false};

@@ -23,7 +23,10 @@ public:
     status_t FindInt32(const char* name, int32* value) const;
 
     status_t AddString(const char* name, const char* value);
-    status_t FindString(const char* name, const char** value) const;
+    status_t FindString(const char* name, const char** value) const {
+        return FindString(name, 0, value);
+    }
+    status_t FindString(const char* name, int32 index, const char** value) const;
 
     status_t AddPointer(const char* name, const void* pointer);
     status_t FindPointer(const char* name, void** pointer) const;

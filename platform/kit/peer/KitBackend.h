@@ -9,6 +9,7 @@
 #pragma once
 
 #include <Alert.h>
+#include <FilePanel.h>
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
@@ -58,6 +59,7 @@ struct FilePanelState {
     bool allowMultiple = false;
     bool modal = false;
     std::string startDirectory;
+    std::vector<NameFilter> nameFilters;
 };
 
 struct AlertState {
@@ -107,6 +109,9 @@ bool PostToWindow(const BWindow* window, const BMessage& message);
 enum : uint32 {
     // A control was clicked: the pointer "source" holds its ViewState::view, the control to invoke.
     kInvokeControl = 0x5f4b4956,  // '_KIV'
+    // Files were dropped on a view: the pointer "source" holds its ViewState::view, "refs" the
+    // entries. The view gets them as B_SIMPLE_DATA with the entries under "refs".
+    kDropped = 0x5f4b4452,  // '_KDR'
 };
 
 }  // namespace kit

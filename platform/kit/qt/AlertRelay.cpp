@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -29,13 +30,32 @@ QMessageBox::Icon ToIcon(alert_type type) {
     return QMessageBox::NoIcon;
 }
 
+// Where the box wraps its text, it may break only at spaces: a path or a word with a hyphen stays
+// whole. Every other place where a line could break is closed with an invisible word joiner.
+QString UnbrokenWords(const QString& text) {
+    constexpr char16_t kWordJoiner = 0x2060;
+    QString joined;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
+         at = breaks.toNextBoundary()) {
+        joined += text.mid(from, at - from);
+        if (!text[at - 1].isSpace()) {
+            joined += QChar(kWordJoiner);
+        }
+        from = at;
+    }
+    joined += text.mid(from);
+    return joined;
+}
+
 }  // namespace
 
 int32 AskNow(const AlertState& alert) {
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(alert.title));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromStdString(alert.text));
+    box.setText(UnbrokenWords(QString::fromStdString(alert.text)));
     box.setIcon(ToIcon(alert.type));
     QList<QAbstractButton*> buttons;
     for (const std::string& label : alert.buttons) {

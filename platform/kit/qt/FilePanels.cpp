@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,19 @@
 #include <vector>
 
 namespace kit::qt {
+
+namespace {
+
+// Each choice as the dialog shows it, "label (patterns)".
+QStringList NameFilters(const std::vector<NameFilter>& filters) {
+    QStringList shown;
+    for (const NameFilter& filter : filters) {
+        shown.append(QString::fromStdString(filter.label + " (" + filter.patterns + ")"));
+    }
+    return shown;
+}
+
+}  // namespace
 
 QFileDialog* FilePanels::Create(const FilePanelState& state) {
     auto* dialog = new QFileDialog;
@@ -32,6 +47,11 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
     dialog->setDirectory(state.startDirectory.empty()
                              ? QDir::homePath()
                              : QString::fromStdString(state.startDirectory));
+    if (!state.nameFilters.empty()) {
+        dialog->setNameFilters(NameFilters(state.nameFilters));
+    }
+    // Names match their patterns whatever their case: GAME.SMC is as much an image as game.smc.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
 
     BFilePanel* panel = state.panel;
     QObject::connect(dialog, &QDialog::finished, [dialog, panel](int result) {
@@ -48,6 +68,11 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
         for (const QString& path : dialog->selectedFiles()) {
             paths.push_back(path.toStdString());
         }
+        // The panel stays where the user was: shown again, it opens in the folder of this
+        // choice, even when a path typed into the name box pointed elsewhere.
+        if (!paths.empty()) {
+            dialog->setDirectory(QFileInfo(dialog->selectedFiles().front()).absolutePath());
+        }
         panel->ReportChoice(paths);
     });
     return dialog;
@@ -63,6 +88,10 @@ void FilePanels::Show(const FilePanelState& state) {
         dialog->raise();
         dialog->activateWindow();
         return;
+    }
+    // A new choice begins with an empty name box, not with the last one's name.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+        name->clear();
     }
     dialog->show();
 }

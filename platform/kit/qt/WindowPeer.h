@@ -27,8 +27,8 @@ public:
     void ViewChanged(const ViewState& view);
 
 private:
+    ViewWidgets fViews;  // before the widget, whose drops look views up in it
     std::unique_ptr<QWidget> fWidget;
-    ViewWidgets fViews;
 };
 
 }  // namespace kit::qt

@@ -1,0 +1,22 @@
+// What the window program's command line asks for: the window, with the files to show in it, or
+// only its help or version.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    enum Request { kOpenWindow, kHelp, kVersion, kUsageError };
+
+    Request request = kOpenWindow;
+    std::vector<std::string> files;  // in the order given
+    std::string unknownOption;       // for kUsageError
+};
+
+// Reads the program's arguments (argv[0] is its name). "--" ends the options: what follows it is
+// a file, whatever its name.
+CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// For every request but kOpenWindow: prints what it asks for (help and version on standard output,
+// a usage error on standard error) and returns the exit status.
+int AnswerWithoutWindow(const CommandLine& line);

@@ -1,0 +1,56 @@
+// The built window program asked only for its help or version, or given an option it does not
+// know: it answers and ends without opening a window, so it runs where there is no display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include <sys/wait.h>
+
+namespace {
+
+struct Answer {
+    int status = -1;
+    std::string out;
+};
+
+// Runs dravlet with the arguments where no display can be reached; standard error joins
+// standard output.
+Answer RunWindowProgram(const std::string& arguments) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " +
+                                std::string(DRAVLET_WINDOW) + " " + arguments + " 2>&1";
+    Answer answer;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return answer;
+    }
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        answer.out.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return answer;
+}
+
+TEST(WindowProgramCommandLine, HelpAndVersionPrintAndEndWithoutAWindow) {
+    const Answer help = RunWindowProgram("--help");
+    EXPECT_EQ(help.status, 0) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: dravlet [FILE]...\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos);
+
+    const Answer version = RunWindowProgram("--version");
+    EXPECT_EQ(version.status, 0) << version.out;
+    EXPECT_EQ(version.out, "dravlet " DRAVLET_VERSION "\n");
+
+    const Answer unknown = RunWindowProgram("--bogus game.smc");
+    EXPECT_EQ(unknown.status, 2) << unknown.out;
+    EXPECT_EQ(unknown.out, "dravlet: unknown option '--bogus' (try dravlet --help)\n");
+
+    // The same place without those: the program tries for its window, and says it cannot.
+    const Answer window = RunWindowProgram("game.smc");
+    EXPECT_EQ(window.status, 1) << window.out;
+    EXPECT_NE(window.out.find("no display found"), std::string::npos) << window.out;
+}
+
+}  // namespace
