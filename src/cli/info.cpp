@@ -9,8 +9,10 @@
 
 #include "commands.h"
 #include "identification.h"
+#include "imageverification.h"
 #include "panel.h"
 #include "stdoutcapture.h"
+#include "verdict.h"
 
 namespace {
 
@@ -85,10 +87,10 @@ std::string LabelKey(const char* caption) {
 // The JSON Lines form. The object of an identified file is made once, with its keys in their
 // order, and each file then only rewrites the values in place: no key is looked up, and no value
 // is made anew, for each of the files of a batch. The object's shape never changes after it is
-// made, so the places of its values stay valid.
+// made, so the places of its values stay valid. With --verify the object ends with "verify".
 class JsonReport {
 public:
-    explicit JsonReport(SwcView& view) : fView(view) {
+    JsonReport(SwcView& view, bool verify) : fView(view) {
         fReport["path"] = "";
         fReport["console"] = "";
         for (const PanelLine& line : PanelLines(fView)) {
@@ -98,6 +100,15 @@ public:
             fReport[key] = 0;
         }
         fReport["filembit"] = 0.0;
+        if (verify) {
+            nlohmann::ordered_json& verdict = fReport["verify"];
+            for (const char* key : kVerdictIntegerKeys) {
+                verdict[key] = 0;
+            }
+            verdict["good"] = false;
+            verdict["map"] = "";
+            verdict["agrees"] = false;
+        }
 
         // Every key is in place: from here on the values stay where they are.
         fPath = &fReport["path"].get_ref<std::string&>();
@@ -111,9 +122,22 @@ public:
             fIntegers[i++] = &fReport[key].get_ref<Integer&>();
         }
         fFilembit = &fReport["filembit"].get_ref<nlohmann::ordered_json::number_float_t&>();
+        if (verify) {
+            nlohmann::ordered_json& verdict = fReport["verify"];
+            i = 0;
+            for (const char* key : kVerdictIntegerKeys) {
+                fVerdictIntegers[i++] = &verdict[key].get_ref<Integer&>();
+            }
+            fGood = &verdict["good"].get_ref<bool&>();
+            fMap = &verdict["map"].get_ref<std::string&>();
+            fAgrees = &verdict["agrees"].get_ref<bool&>();
+        }
     }
 
-    void PrintIdentified(const std::string& path, const std::string& console) {
+    // With --verify, verdict is the image's, or nullptr when it could not be verified: then the
+    // object has no "verify".
+    void PrintIdentified(const std::string& path, const std::string& console,
+                         const Verdict* verdict) {
         *fPath = path;
         *fConsole = console;
         const std::array<PanelLine, 9> lines = PanelLines(fView);
@@ -136,7 +160,16 @@ public:
             *fIntegers[j] = integers[j];
         }
         *fFilembit = cartridge.filembit;
-        Print(fReport);
+        if (fGood == nullptr) {
+            Print(fReport);
+        } else if (verdict != nullptr) {
+            SetVerdict(*verdict);
+            Print(fReport);
+        } else {
+            nlohmann::ordered_json unverified = fReport;
+            unverified.erase("verify");
+            Print(unverified);
+        }
     }
 
     // Nothing was identified: the object holds the path and the error message only.
@@ -148,6 +181,18 @@ private:
     using Integer = nlohmann::ordered_json::number_integer_t;
     static constexpr const char* kIntegerKeys[] = {"format",  "h",       "kk",    "hdrbase", "mbit",
                                                    "ramsize", "country", "maker", "version"};
+    static constexpr const char* kVerdictIntegerKeys[] = {"stored", "complement", "computed"};
+
+    void SetVerdict(const Verdict& verdict) {
+        const Integer integers[] = {verdict.stored, verdict.complement, verdict.computed};
+        static_assert(std::size(integers) == std::size(kVerdictIntegerKeys));
+        for (std::size_t j = 0; j < std::size(integers); ++j) {
+            *fVerdictIntegers[j] = integers[j];
+        }
+        *fGood = verdict.good;
+        *fMap = MapName(verdict.map);
+        *fAgrees = verdict.map == PanelMap(h);
+    }
 
     static void Print(const nlohmann::ordered_json& report) {
         // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
@@ -162,12 +207,31 @@ private:
     std::array<std::string*, 9> fLabels{};
     std::array<Integer*, std::size(kIntegerKeys)> fIntegers{};
     nlohmann::ordered_json::number_float_t* fFilembit = nullptr;
+    std::array<Integer*, std::size(kVerdictIntegerKeys)> fVerdictIntegers{};
+    bool* fGood = nullptr;
+    std::string* fMap = nullptr;
+    bool* fAgrees = nullptr;
 };
 
-int Identify(const std::vector<std::string>& files, bool json) {
+// The verdict on an identified image for --verify, or nullptr with a note on standard error when
+// the file cannot be read through again (it went away, or changed, since the identification).
+const Verdict* VerifyIdentified(ImageVerifier& verifier, const std::string& path,
+                                Verdict& verdict) {
+    std::string error;
+    if (verifier.Verify(path.c_str(), verdict, error)) {
+        return &verdict;
+    }
+    std::fprintf(stderr, "dravlet-cli info: \"%s\" could not be read for --verify: %s\n",
+                 path.c_str(), error.c_str());
+    return nullptr;
+}
+
+int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     HeadlessPanel panel;
     SwcView& view = panel.View();
-    JsonReport jsonReport(view);
+    JsonReport jsonReport(view, verify);
+    std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
+    bool anyBad = false;
     StdoutCapture capture;
     FatalExitAsException fatalExit;
     int status = kExitDone;
@@ -190,8 +254,17 @@ int Identify(const std::vector<std::string>& files, bool json) {
                          "readable regular file\n",
                          path.c_str());
         }
+        Verdict verdict;
+        const Verdict* verified = nullptr;
+        if (verifier != nullptr && identified) {
+            verified = VerifyIdentified(*verifier, path, verdict);
+            if (verified == nullptr) {
+                status = kExitImageNotOpened;
+            }
+            anyBad = anyBad || (verified != nullptr && !verified->good);
+        }
         if (json && identified) {
-            jsonReport.PrintIdentified(path, console);
+            jsonReport.PrintIdentified(path, console, verified);
         } else if (json) {
             jsonReport.PrintNotOpened(path, console);
         } else {
@@ -199,9 +272,16 @@ int Identify(const std::vector<std::string>& files, bool json) {
                 std::fputc('\n', stdout);
             }
             PrintText(view, console, identified);
+            if (verified != nullptr) {
+                WriteStdout(VerdictText(*verified, PanelMap(h)));
+            }
         }
     }
     std::fflush(stdout);
+    // A file that could not be read at all weighs more than a bad checksum found in another.
+    if (status == kExitDone && anyBad) {
+        status = kExitBadChecksum;
+    }
     return status;
 }
 
@@ -227,11 +307,26 @@ void AddInfoCommand(CLI::App& app, int& status) {
         "\"console\" only) and a note on standard error; the other files are still identified "
         "and the exit status is 1. An image of less than .25 Mbit is still identified; its "
         "notice goes to standard error.\n"
-        "Exit status: 0 all identified; 1 a file could not be opened; 2 usage.");
+        "--verify adds, after each identified file's panel lines, a second opinion read from the "
+        "whole file: \"Checksum: good (0xNNNN)\" or \"Checksum: bad (stored 0xNNNN, complement "
+        "0xNNNN, computed 0xNNNN)\" (the 16-bit sum of the ROM data, the copier header left out, "
+        "mirrored up to the next power of two, against the pair stored in the internal header), "
+        "\"Map: LoROM|HiROM|ExHiROM (scored)\" (the header place that looks most like a real "
+        "header) and, when the panel's reading names another map, \"The panel's reading (...) "
+        "differs: the data looks like ....\". In --json the same is the object \"verify\" with "
+        "\"stored\", \"complement\", \"computed\", \"good\", \"map\" and \"agrees\" (the scored "
+        "map is the panel's). A file that cannot be read through for it gets a note on standard "
+        "error and no verdict (no \"verify\").\n"
+        "Exit status: 0 all identified (and with --verify, every checksum good); 1 a file could "
+        "not be opened or read; 2 usage; 6 with --verify, a checksum was bad (1 goes before 6).");
 
     auto files = std::make_shared<std::vector<std::string>>();
     auto json = std::make_shared<bool>(false);
+    auto verify = std::make_shared<bool>(false);
     info->add_flag("--json", *json, "Print JSON Lines, one object per file");
+    info->add_flag("--verify", *verify,
+                   "Also compute each image's checksum and score its map (exit status 6 when a "
+                   "checksum is bad)");
     info->add_option("FILE", *files, "Image files to identify")->required();
-    info->callback([files, json, &status] { status = Identify(*files, *json); });
+    info->callback([files, json, verify, &status] { status = Identify(*files, *json, *verify); });
 }
