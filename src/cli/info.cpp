@@ -3,13 +3,14 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
 #include "identification.h"
 #include "imageverification.h"
+#include "jsonline.h"
 #include "panel.h"
 #include "stdoutcapture.h"
 #include "verdict.h"
@@ -84,133 +85,93 @@ std::string LabelKey(const char* caption) {
     return key;
 }
 
-// The JSON Lines form. The object of an identified file is made once, with its keys in their
-// order, and each file then only rewrites the values in place: no key is looked up, and no value
-// is made anew, for each of the files of a batch. The object's shape never changes after it is
-// made, so the places of its values stay valid. With --verify the object ends with "verify".
+// The JSON Lines form, one object a file with its keys always in the same order. Each line is
+// written straight into one buffer that serves the whole batch.
 class JsonReport {
 public:
-    JsonReport(SwcView& view, bool verify) : fView(view) {
-        fReport["path"] = "";
-        fReport["console"] = "";
-        for (const PanelLine& line : PanelLines(fView)) {
-            fReport["labels"][LabelKey(line.caption->Text())] = "";
-        }
-        for (const char* key : kIntegerKeys) {
-            fReport[key] = 0;
-        }
-        fReport["filembit"] = 0.0;
-        if (verify) {
-            nlohmann::ordered_json& verdict = fReport["verify"];
-            for (const char* key : kVerdictIntegerKeys) {
-                verdict[key] = 0;
-            }
-            verdict["good"] = false;
-            verdict["map"] = "";
-            verdict["agrees"] = false;
-        }
-
-        // Every key is in place: from here on the values stay where they are.
-        fPath = &fReport["path"].get_ref<std::string&>();
-        fConsole = &fReport["console"].get_ref<std::string&>();
-        std::size_t i = 0;
-        for (nlohmann::ordered_json& label : fReport["labels"]) {
-            fLabels[i++] = &label.get_ref<std::string&>();
-        }
-        i = 0;
-        for (const char* key : kIntegerKeys) {
-            fIntegers[i++] = &fReport[key].get_ref<Integer&>();
-        }
-        fFilembit = &fReport["filembit"].get_ref<nlohmann::ordered_json::number_float_t&>();
-        if (verify) {
-            nlohmann::ordered_json& verdict = fReport["verify"];
-            i = 0;
-            for (const char* key : kVerdictIntegerKeys) {
-                fVerdictIntegers[i++] = &verdict[key].get_ref<Integer&>();
-            }
-            fGood = &verdict["good"].get_ref<bool&>();
-            fMap = &verdict["map"].get_ref<std::string&>();
-            fAgrees = &verdict["agrees"].get_ref<bool&>();
+    explicit JsonReport(SwcView& view) : fView(view) {
+        const std::array<PanelLine, 9> lines = PanelLines(fView);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            fLabelKeys[i] = LabelKey(lines[i].caption->Text());
         }
     }
 
-    // With --verify, verdict is the image's, or nullptr when it could not be verified: then the
-    // object has no "verify".
+    // With --verify, verdict is the image's; without it, or when the image could not be read
+    // through for it, nullptr, and the object has no "verify".
     void PrintIdentified(const std::string& path, const std::string& console,
                          const Verdict* verdict) {
-        *fPath = path;
-        *fConsole = console;
+        fLine.Begin();
+        fLine.Key("path");
+        fLine.String(path);
+        fLine.Key("console");
+        fLine.String(console);
+        fLine.Key("labels");
+        fLine.BeginObject();
         const std::array<PanelLine, 9> lines = PanelLines(fView);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            *fLabels[i] = lines[i].value->Text();
+            fLine.Key(fLabelKeys[i]);
+            fLine.String(lines[i].value->Text());
         }
+        fLine.EndObject();
         const Cartridge& cartridge = LastIdentification();
-        // In the order of kIntegerKeys.
-        const Integer integers[] = {fView.format,
-                                    h,
-                                    kk,
-                                    cartridge.hdrbase,
-                                    cartridge.mbit,
-                                    ramsize,
-                                    cartridge.country,
-                                    cartridge.maker,
-                                    cartridge.version};
-        static_assert(std::size(integers) == std::size(kIntegerKeys));
-        for (std::size_t j = 0; j < std::size(integers); ++j) {
-            *fIntegers[j] = integers[j];
+        const std::pair<const char*, long long> integers[] = {{"format", fView.format},
+                                                              {"h", h},
+                                                              {"kk", kk},
+                                                              {"hdrbase", cartridge.hdrbase},
+                                                              {"mbit", cartridge.mbit},
+                                                              {"ramsize", ramsize},
+                                                              {"country", cartridge.country},
+                                                              {"maker", cartridge.maker},
+                                                              {"version", cartridge.version}};
+        for (const auto& [key, value] : integers) {
+            fLine.Key(key);
+            fLine.Integer(value);
         }
-        *fFilembit = cartridge.filembit;
-        if (fGood == nullptr) {
-            Print(fReport);
-        } else if (verdict != nullptr) {
-            SetVerdict(*verdict);
-            Print(fReport);
-        } else {
-            nlohmann::ordered_json unverified = fReport;
-            unverified.erase("verify");
-            Print(unverified);
+        fLine.Key("filembit");
+        fLine.Number(cartridge.filembit);
+        if (verdict != nullptr) {
+            AddVerdict(*verdict);
         }
+        Print();
     }
 
     // Nothing was identified: the object holds the path and the error message only.
     void PrintNotOpened(const std::string& path, const std::string& console) {
-        Print({{"path", path}, {"console", console}});
+        fLine.Begin();
+        fLine.Key("path");
+        fLine.String(path);
+        fLine.Key("console");
+        fLine.String(console);
+        Print();
     }
 
 private:
-    using Integer = nlohmann::ordered_json::number_integer_t;
-    static constexpr const char* kIntegerKeys[] = {"format",  "h",       "kk",    "hdrbase", "mbit",
-                                                   "ramsize", "country", "maker", "version"};
-    static constexpr const char* kVerdictIntegerKeys[] = {"stored", "complement", "computed"};
-
-    void SetVerdict(const Verdict& verdict) {
-        const Integer integers[] = {verdict.stored, verdict.complement, verdict.computed};
-        static_assert(std::size(integers) == std::size(kVerdictIntegerKeys));
-        for (std::size_t j = 0; j < std::size(integers); ++j) {
-            *fVerdictIntegers[j] = integers[j];
-        }
-        *fGood = verdict.good;
-        *fMap = MapName(verdict.map);
-        *fAgrees = verdict.map == PanelMap(h);
+    void AddVerdict(const Verdict& verdict) {
+        fLine.Key("verify");
+        fLine.BeginObject();
+        fLine.Key("stored");
+        fLine.Integer(verdict.stored);
+        fLine.Key("complement");
+        fLine.Integer(verdict.complement);
+        fLine.Key("computed");
+        fLine.Integer(verdict.computed);
+        fLine.Key("good");
+        fLine.Bool(verdict.good);
+        fLine.Key("map");
+        fLine.String(MapName(verdict.map));
+        fLine.Key("agrees");
+        fLine.Bool(verdict.map == PanelMap(h));
+        fLine.EndObject();
     }
 
-    static void Print(const nlohmann::ordered_json& report) {
-        // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
-        WriteStdout(report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    void Print() {
+        WriteStdout(fLine.End());
         std::fputc('\n', stdout);
     }
 
     SwcView& fView;
-    nlohmann::ordered_json fReport;
-    std::string* fPath = nullptr;
-    std::string* fConsole = nullptr;
-    std::array<std::string*, 9> fLabels{};
-    std::array<Integer*, std::size(kIntegerKeys)> fIntegers{};
-    nlohmann::ordered_json::number_float_t* fFilembit = nullptr;
-    std::array<Integer*, std::size(kVerdictIntegerKeys)> fVerdictIntegers{};
-    bool* fGood = nullptr;
-    std::string* fMap = nullptr;
-    bool* fAgrees = nullptr;
+    std::array<std::string, 9> fLabelKeys;
+    JsonLine fLine;
 };
 
 // The verdict on an identified image for --verify, or nullptr with a note on standard error when
@@ -229,7 +190,7 @@ const Verdict* VerifyIdentified(ImageVerifier& verifier, const std::string& path
 int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     HeadlessPanel panel;
     SwcView& view = panel.View();
-    JsonReport jsonReport(view, verify);
+    JsonReport jsonReport(view);
     std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
     bool anyBad = false;
     StdoutCapture capture;
