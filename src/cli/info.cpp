@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,7 +60,7 @@ std::array<PanelLine, 9> PanelLines(SwcView& view) {
     }};
 }
 
-void WriteStdout(const std::string& text) {
+void WriteStdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 

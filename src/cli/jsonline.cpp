@@ -1,60 +1,31 @@
 #include "jsonline.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kFirstCapacity = 1024;
 
-// As nlohmann::json escapes: the two-character escapes where JSON has them, \u00xx for the other
-// control characters, everything else as it is.
-void AppendEscapedAscii(std::string& out, std::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-            case '\b':
-                out += "\\b";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHexDigits[(c >> 4) & 0xF];
-                    out += kHexDigits[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
+enum ByteKind : unsigned char { kPlain, kEscaped, kNotAscii };
+
+// What each byte takes inside a JSON string as nlohmann::json writes one: the control
+// characters, the quote and the backslash are escaped, and bytes from 0x80 on are UTF-8 that the
+// library decodes (or replaces).
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+        kinds[byte] = byte >= 0x80                                 ? kNotAscii
+                      : byte < 0x20 || byte == '"' || byte == '\\' ? kEscaped
+                                                                   : kPlain;
     }
-    out += '"';
-}
+    return kinds;
+}();
 
 std::string LibraryDump(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -62,29 +33,104 @@ std::string LibraryDump(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
+void JsonLine::Grow(std::size_t count) {
+    const std::size_t capacity = std::max({kFirstCapacity, 2 * fCapacity, fSize + count});
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (fSize > 0) {
+        std::memcpy(data.get(), fData.get(), fSize);
+    }
+    fData = std::move(data);
+    fCapacity = capacity;
+}
+
+void JsonLine::Append(const char* bytes, std::size_t count) {
+    if (count > fCapacity - fSize) {
+        Grow(count);
+    }
+    std::memcpy(fData.get() + fSize, bytes, count);
+    fSize += count;
+}
+
+void JsonLine::AppendEscape(char c) {
+    switch (c) {
+        case '\b':
+            Append("\\b", 2);
+            break;
+        case '\t':
+            Append("\\t", 2);
+            break;
+        case '\n':
+            Append("\\n", 2);
+            break;
+        case '\f':
+            Append("\\f", 2);
+            break;
+        case '\r':
+            Append("\\r", 2);
+            break;
+        case '"':
+            Append("\\\"", 2);
+            break;
+        case '\\':
+            Append("\\\\", 2);
+            break;
+        default: {
+            // The other control characters, as \u00xx.
+            const char escape[] = {
+                '\\', 'u', '0', '0', kHexDigits[(c >> 4) & 0xF], kHexDigits[c & 0xF]};
+            Append(escape, sizeof escape);
+        }
+    }
+}
+
+// Appends text as a JSON string, copying runs of plain bytes whole; false, with the line as it
+// was, when the text is not plain ASCII.
+bool JsonLine::AppendAsciiString(std::string_view text) {
+    const std::size_t start = fSize;
+    Append('"');
+    const char* run = text.data();
+    const char* const end = text.data() + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const ByteKind kind = kByteKinds[static_cast<unsigned char>(*p)];
+        if (kind == kPlain) {
+            continue;
+        }
+        if (kind == kNotAscii) {
+            fSize = start;
+            return false;
+        }
+        Append(run, static_cast<std::size_t>(p - run));
+        AppendEscape(*p);
+        run = p + 1;
+    }
+    Append(run, static_cast<std::size_t>(end - run));
+    Append('"');
+    return true;
+}
+
 void JsonLine::Begin() {
-    fText.assign(1, '{');
+    fSize = 0;
+    Append('{');
     fAfterValue = false;
 }
 
 void JsonLine::Separate() {
     if (fAfterValue) {
-        fText += ',';
+        Append(',');
     }
 }
 
 void JsonLine::Key(std::string_view key) {
     Separate();
-    String(key);
-    fText += ':';
+    Append('"');
+    Append(key);
+    Append("\":", 2);
     fAfterValue = false;
 }
 
 void JsonLine::String(std::string_view value) {
-    if (IsAscii(value)) {
-        AppendEscapedAscii(fText, value);
-    } else {
-        fText += LibraryDump(std::string(value));
+    if (!AppendAsciiString(value)) {
+        Append(LibraryDump(std::string(value)));
     }
     fAfterValue = true;
 }
@@ -92,32 +138,32 @@ void JsonLine::String(std::string_view value) {
 void JsonLine::Integer(long long value) {
     char digits[24];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    fText.append(digits, result.ptr);
+    Append(digits, static_cast<std::size_t>(result.ptr - digits));
     fAfterValue = true;
 }
 
 // The library's own shortest form that reads back as the same number, such as 8.0.
 void JsonLine::Number(double value) {
-    fText += LibraryDump(value);
+    Append(LibraryDump(value));
     fAfterValue = true;
 }
 
 void JsonLine::Bool(bool value) {
-    fText += value ? "true" : "false";
+    Append(value ? std::string_view("true") : std::string_view("false"));
     fAfterValue = true;
 }
 
 void JsonLine::BeginObject() {
-    fText += '{';
+    Append('{');
     fAfterValue = false;
 }
 
 void JsonLine::EndObject() {
-    fText += '}';
+    Append('}');
     fAfterValue = true;
 }
 
-const std::string& JsonLine::End() {
-    fText += '}';
-    return fText;
+std::string_view JsonLine::End() {
+    Append('}');
+    return {fData.get(), fSize};
 }

@@ -5,13 +5,15 @@
 // itself writes the rest.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
 #include <string_view>
 
 class JsonLine {
 public:
     // Starts a new line with the object's opening brace; what was written before is gone.
     void Begin();
+    // A key is one of the program's own names: plain ASCII that needs no escape.
     void Key(std::string_view key);
     void String(std::string_view value);
     void Integer(long long value);
@@ -20,12 +22,22 @@ public:
     // An object as the value of the key just written, up to its EndObject.
     void BeginObject();
     void EndObject();
-    // Closes the object and gives the line, without its newline.
-    const std::string& End();
+    // Closes the object and gives the line, without its newline, valid up to the next Begin.
+    std::string_view End();
 
 private:
     void Separate();
+    void Append(const char* bytes, std::size_t count);
+    void Append(std::string_view text) { Append(text.data(), text.size()); }
+    void Append(char c) { Append(&c, 1); }
+    void Grow(std::size_t count);
+    bool AppendAsciiString(std::string_view text);
+    void AppendEscape(char c);
 
-    std::string fText;
+    // The line so far: a buffer of its own rather than a std::string, as a report is many short
+    // pieces and each append should cost no more than its copy.
+    std::unique_ptr<char[]> fData;
+    std::size_t fSize = 0;
+    std::size_t fCapacity = 0;
     bool fAfterValue = false;
 };
