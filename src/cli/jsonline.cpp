@@ -43,12 +43,18 @@ void JsonLine::Grow(std::size_t count) {
     fCapacity = capacity;
 }
 
-void JsonLine::Append(const char* bytes, std::size_t count) {
+// Room for count more bytes at the end of the line, which then counts them.
+char* JsonLine::Room(std::size_t count) {
     if (count > fCapacity - fSize) {
         Grow(count);
     }
-    std::memcpy(fData.get() + fSize, bytes, count);
+    char* const room = fData.get() + fSize;
     fSize += count;
+    return room;
+}
+
+void JsonLine::Append(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
 }
 
 void JsonLine::AppendEscape(char c) {
@@ -114,17 +120,16 @@ void JsonLine::Begin() {
     fAfterValue = false;
 }
 
-void JsonLine::Separate() {
-    if (fAfterValue) {
-        Append(',');
-    }
-}
-
 void JsonLine::Key(std::string_view key) {
-    Separate();
-    Append('"');
-    Append(key);
-    Append("\":", 2);
+    const std::size_t comma = fAfterValue ? 1 : 0;
+    char* room = Room(comma + key.size() + 3);
+    *room = ',';
+    room += comma;
+    *room++ = '"';
+    std::memcpy(room, key.data(), key.size());
+    room += key.size();
+    *room++ = '"';
+    *room = ':';
     fAfterValue = false;
 }
 
@@ -144,7 +149,20 @@ void JsonLine::Integer(long long value) {
 
 // The library's own shortest form that reads back as the same number, such as 8.0.
 void JsonLine::Number(double value) {
-    Append(LibraryDump(value));
+    for (std::size_t i = 0; i < fNumbersKept; ++i) {
+        // The same bits: 0.0 and -0.0 compare equal but are written apart.
+        if (std::memcmp(&fNumbers[i].value, &value, sizeof value) == 0) {
+            Append(fNumbers[i].text);
+            fAfterValue = true;
+            return;
+        }
+    }
+    NumberText& kept = fNumbers[fNextNumber];
+    kept.value = value;
+    kept.text = LibraryDump(value);
+    fNextNumber = (fNextNumber + 1) % fNumbers.size();
+    fNumbersKept = std::min(fNumbersKept + 1, fNumbers.size());
+    Append(kept.text);
     fAfterValue = true;
 }
 

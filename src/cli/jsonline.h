@@ -5,8 +5,10 @@
 // itself writes the rest.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class JsonLine {
@@ -26,11 +28,11 @@ public:
     std::string_view End();
 
 private:
-    void Separate();
     void Append(const char* bytes, std::size_t count);
     void Append(std::string_view text) { Append(text.data(), text.size()); }
     void Append(char c) { Append(&c, 1); }
     void Grow(std::size_t count);
+    char* Room(std::size_t count);
     bool AppendAsciiString(std::string_view text);
     void AppendEscape(char c);
 
@@ -40,4 +42,13 @@ private:
     std::size_t fSize = 0;
     std::size_t fCapacity = 0;
     bool fAfterValue = false;
+
+    // The library's text of the numbers met last: a batch holds only a few sizes of image.
+    struct NumberText {
+        double value;
+        std::string text;
+    };
+    std::array<NumberText, 8> fNumbers{};
+    std::size_t fNumbersKept = 0;
+    std::size_t fNextNumber = 0;
 };

@@ -9,14 +9,13 @@
 
 int OpenImageFile(const char* path, off_t& length) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. Reads from a regular file ignore the
-    // flag today, but open(2) warns that this may change, so it is cleared again once the file is
-    // known to be a regular one (F_SETFL sets only such status flags).
+    // flag; open(2) warns that this may change, so a read that would block clears it then.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return -1;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         return -1;
     }
@@ -31,6 +30,10 @@ void ReadImageBytes(int image, off_t offset, unsigned char* target, std::size_t 
         const ssize_t got =
             pread(image, target + done, count - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // F_SETFL sets only such status flags; should it fail, the read is given up as any other.
+        if (got < 0 && errno == EAGAIN && fcntl(image, F_SETFL, 0) == 0) {
             continue;
         }
         if (got <= 0) {

@@ -33,6 +33,9 @@ char32_t TitleCharacter(unsigned char byte) {
 
 std::string TitleForDisplay(const unsigned char (&title)[kTitleLength]) {
     std::string text;
+    // At most three bytes of UTF-8 a character: one allocation, rather than one each time the
+    // text outgrows its room.
+    text.reserve(3 * kTitleLength);
     for (unsigned char byte : title) {
         if (byte == 0) {
             break;

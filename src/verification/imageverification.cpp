@@ -125,6 +125,10 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
         if (got < 0 && errno == EINTR) {
             continue;
         }
+        // A regular file ignores O_NONBLOCK today; should that change, reading goes on blocking.
+        if (got < 0 && errno == EAGAIN && fcntl(file.Get(), F_SETFL, 0) == 0) {
+            continue;
+        }
         if (got < 0) {
             error = std::strerror(errno);
             return false;
