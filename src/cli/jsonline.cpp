@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,6 +27,18 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     }
     return kinds;
 }();
+
+// Whether none of the eight bytes of word needs a second look: no control character, quote,
+// backslash or byte from 0x80 on. The usual tests for a byte below a bound and for a byte of a
+// value, on all eight at once.
+bool AllPlain(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto anyZero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    const std::uint64_t belowSpace = (word - 0x20 * kOnes) & ~word & kHighBits;
+    return ((word & kHighBits) | belowSpace | anyZero(word ^ ('"' * kOnes)) |
+            anyZero(word ^ ('\\' * kOnes))) == 0;
+}
 
 std::string LibraryDump(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -96,18 +109,31 @@ bool JsonLine::AppendAsciiString(std::string_view text) {
     Append('"');
     const char* run = text.data();
     const char* const end = text.data() + text.size();
-    for (const char* p = run; p != end; ++p) {
-        const ByteKind kind = kByteKinds[static_cast<unsigned char>(*p)];
-        if (kind == kPlain) {
-            continue;
+    const char* p = run;
+    while (p != end) {
+        std::uint64_t word;
+        if (end - p >= static_cast<std::ptrdiff_t>(sizeof word)) {
+            std::memcpy(&word, p, sizeof word);
+            if (AllPlain(word)) {
+                p += sizeof word;
+                continue;
+            }
         }
-        if (kind == kNotAscii) {
-            fSize = start;
-            return false;
+        // One byte at a time up to the next word.
+        const char* const stop = std::min(end, p + sizeof word);
+        for (; p != stop; ++p) {
+            const ByteKind kind = kByteKinds[static_cast<unsigned char>(*p)];
+            if (kind == kPlain) {
+                continue;
+            }
+            if (kind == kNotAscii) {
+                fSize = start;
+                return false;
+            }
+            Append(run, static_cast<std::size_t>(p - run));
+            AppendEscape(*p);
+            run = p + 1;
         }
-        Append(run, static_cast<std::size_t>(p - run));
-        AppendEscape(*p);
-        run = p + 1;
     }
     Append(run, static_cast<std::size_t>(end - run));
     Append('"');

@@ -92,6 +92,28 @@ void FormatInteger(char* text, std::size_t size, const char* prefix, int value,
     *at = '\0';
 }
 
+// "Yes %4.0f bytes" with the count. A whole count below 2^53, as an image's bytes always are, is
+// written as printf writes it, without its cost; any other takes snprintf's own rounding.
+void FormatExtraBytes(char* text, std::size_t size, double bytes) {
+    constexpr double kLargestExact = 9007199254740992.0;
+    constexpr std::size_t kWidth = 4;
+    // "Yes ", sixteen digits at the most, " bytes" and the zero byte.
+    constexpr std::size_t kLongest = 4 + 16 + 6 + 1;
+    if (size < kLongest || !(bytes >= 0 && bytes < kLargestExact && bytes == std::trunc(bytes))) {
+        std::snprintf(text, size, "Yes %4.0f bytes", bytes);
+        return;
+    }
+    char digits[24];
+    const char* const begin = digits;
+    const char* end = std::to_chars(digits, std::end(digits), static_cast<long long>(bytes)).ptr;
+    const auto length = static_cast<std::size_t>(end - begin);
+    const std::size_t padding = length < kWidth ? kWidth - length : 0;
+    char* at = std::copy_n("Yes ", 4, text);
+    at = std::fill_n(at, padding, ' ');
+    at = std::copy(begin, end, at);
+    std::strcpy(at, " bytes");
+}
+
 // Bytes beyond the last whole Mbit, or else beyond the size the header declares, are an intro or
 // a trainer appended to the ROM data.
 void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size) {
@@ -99,11 +121,9 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
     const double wholeMbit = std::trunc(filembit);
     const double mbit = cartridge.mbit;
     if (filembit > wholeMbit) {
-        std::snprintf(text, size, "Yes %4.0f bytes",
-                      (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
+        FormatExtraBytes(text, size, (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
-        std::snprintf(text, size, "Yes %4.0f bytes",
-                      (filembit - mbit) * static_cast<double>(kBytesPerMbit));
+        FormatExtraBytes(text, size, (filembit - mbit) * static_cast<double>(kBytesPerMbit));
     } else {
         std::strcpy(text, "No");
     }
