@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -176,8 +177,9 @@ void JsonLine::Integer(long long value) {
 // The library's own shortest form that reads back as the same number, such as 8.0.
 void JsonLine::Number(double value) {
     for (std::size_t i = 0; i < fNumbersKept; ++i) {
-        // The same bits: 0.0 and -0.0 compare equal but are written apart.
-        if (std::memcmp(&fNumbers[i].value, &value, sizeof value) == 0) {
+        // 0.0 and -0.0 compare equal but are written apart.
+        const double known = fNumbers[i].value;
+        if (known == value && std::signbit(known) == std::signbit(value)) {
             Append(fNumbers[i].text);
             fAfterValue = true;
             return;
