@@ -71,31 +71,20 @@ int main(int argc, char** argv) {
         WriteImage(files.back(), i);
     }
 
-    const std::string cli = DRAVLET_CLI;
-    const std::string baseline = IDENTIFICATION_BASELINE;
-    const std::vector<std::string> infoJson{"info", "--json"};
-
-    // The warm-up fills the page cache and loads the programs. Each round then times the two one
-    // after the other, so that a round's ratio compares runs made under the same load; the
-    // medians over the rounds are shown.
-    bench::TimePass(baseline, {}, files, kBatchSize);
-    bench::TimePass(cli, infoJson, files, kBatchSize);
-    std::vector<double> baselineTimes, cliTimes, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        baselineTimes.push_back(bench::TimePass(baseline, {}, files, kBatchSize));
-        cliTimes.push_back(bench::TimePass(cli, infoJson, files, kBatchSize));
-        ratios.push_back(cliTimes.back() / baselineTimes.back());
-    }
+    const bench::Comparison times =
+        bench::Compare({IDENTIFICATION_BASELINE, {}, kBatchSize},
+                       {DRAVLET_CLI, {"info", "--json"}, kBatchSize}, files, kRounds);
     bench::RemoveImageDirectory(directory);
 
-    std::printf("identification of %d images of 256 Kbit to 4 Mbit, %zu files a process, "
-                "medians of %d rounds\n",
-                fileCount, kBatchSize, kRounds);
+    std::printf(
+        "identification of %d images of 256 Kbit to 4 Mbit, %zu files a process, "
+        "medians of %d rounds\n",
+        fileCount, kBatchSize, kRounds);
     std::printf("baseline: open, fstat, a pread a range, close     %10.0f files/s\n",
-                fileCount / bench::Median(baselineTimes));
+                fileCount / times.baselineSeconds);
     std::printf("dravlet-cli info --json                           %10.0f files/s\n",
-                fileCount / bench::Median(cliTimes));
+                fileCount / times.programSeconds);
     std::printf("ratio: dravlet-cli time / baseline time           %10.2f (goal: under 1.50)\n",
-                bench::Median(ratios));
+                times.ratio);
     return 0;
 }

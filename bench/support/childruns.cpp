@@ -46,6 +46,28 @@ int RunBatch(const std::string& program, const std::vector<std::string>& leading
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Seconds for one pass of the runner over all files; ends the process with a message when a run
+// exits with a status not allowed.
+double TimePass(const Runner& runner, const std::vector<std::string>& files) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t first = 0; first < files.size(); first += runner.batchSize) {
+        const int status = RunBatch(runner.program, runner.leading, files, first,
+                                    std::min(runner.batchSize, files.size() - first));
+        const std::vector<int>& allowed = runner.allowedStatuses;
+        if (std::find(allowed.begin(), allowed.end(), status) == allowed.end()) {
+            std::fprintf(stderr, "bench: %s failed on a batch (status %d)\n",
+                         runner.program.c_str(), status);
+            std::exit(1);
+        }
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 std::string MakeImageDirectory(const char* prefix) {
@@ -70,26 +92,17 @@ void Put(int fd, long long offset, const void* bytes, std::size_t count) {
     }
 }
 
-double TimePass(const std::string& program, const std::vector<std::string>& leading,
-                const std::vector<std::string>& files, std::size_t batchSize,
-                const std::vector<int>& allowedStatuses) {
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t first = 0; first < files.size(); first += batchSize) {
-        const int status = RunBatch(program, leading, files, first,
-                                    std::min(batchSize, files.size() - first));
-        if (std::find(allowedStatuses.begin(), allowedStatuses.end(), status) ==
-            allowedStatuses.end()) {
-            std::fprintf(stderr, "bench: %s failed on a batch (status %d)\n", program.c_str(),
-                         status);
-            std::exit(1);
-        }
+Comparison Compare(const Runner& baseline, const Runner& program,
+                   const std::vector<std::string>& files, int rounds) {
+    TimePass(baseline, files);
+    TimePass(program, files);
+    std::vector<double> baselineTimes, programTimes, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        baselineTimes.push_back(TimePass(baseline, files));
+        programTimes.push_back(TimePass(program, files));
+        ratios.push_back(programTimes.back() / baselineTimes.back());
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return {Median(baselineTimes), Median(programTimes), Median(ratios)};
 }
 
 }  // namespace bench

@@ -16,13 +16,26 @@ void RemoveImageDirectory(const std::string& directory);
 // Writes count bytes at offset of fd, or ends the process with a message.
 void Put(int fd, long long offset, const void* bytes, std::size_t count);
 
-// Seconds for one pass of program, given leading arguments and then the files in batches of
-// batchSize per process. Ends the process with a message when a run fails (exit status not 0, or
-// any status not in allowedStatuses when that is given).
-double TimePass(const std::string& program, const std::vector<std::string>& leading,
-                const std::vector<std::string>& files, std::size_t batchSize,
-                const std::vector<int>& allowedStatuses = {0});
+// One program as a benchmark runs it: its leading arguments, how many files a process, and the
+// exit statuses that count as done.
+struct Runner {
+    std::string program;
+    std::vector<std::string> leading;
+    std::size_t batchSize;
+    std::vector<int> allowedStatuses = {0};
+};
 
-double Median(std::vector<double> values);
+// Medians over the rounds: seconds for a pass of each, and the ratio of program to baseline.
+struct Comparison {
+    double baselineSeconds;
+    double programSeconds;
+    double ratio;
+};
+
+// A warm-up pass of each fills the page cache and loads the programs. Each round then times the
+// two one after the other over all files, so that a round's ratio compares runs made under the
+// same load.
+Comparison Compare(const Runner& baseline, const Runner& program,
+                   const std::vector<std::string>& files, int rounds);
 
 }  // namespace bench

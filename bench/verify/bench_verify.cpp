@@ -68,32 +68,22 @@ int main(int argc, char** argv) {
         total += WriteImage(files.back(), i);
     }
 
-    const std::string cli = DRAVLET_CLI;
-    const std::string baseline = VERIFY_BASELINE;
-    const std::vector<std::string> infoVerify{"info", "--verify"};
     // Images of random bytes have bad checksums: info --verify ends with 6.
-    const std::vector<int> verdictStatuses{0, 6};
-    const std::size_t oneProcess = files.size();
-
-    bench::TimePass(baseline, {}, files, oneProcess);
-    bench::TimePass(cli, infoVerify, files, oneProcess, verdictStatuses);
-    std::vector<double> baselineTimes, cliTimes, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        baselineTimes.push_back(bench::TimePass(baseline, {}, files, oneProcess));
-        cliTimes.push_back(bench::TimePass(cli, infoVerify, files, oneProcess, verdictStatuses));
-        ratios.push_back(cliTimes.back() / baselineTimes.back());
-    }
+    const bench::Comparison times =
+        bench::Compare({VERIFY_BASELINE, {}, files.size()},
+                       {DRAVLET_CLI, {"info", "--verify"}, files.size(), {0, 6}}, files, kRounds);
     bench::RemoveImageDirectory(directory);
 
     const double mbytes = static_cast<double>(total) / (1 << 20);
-    std::printf("verification of %d images of 4 to 32 Mbit (%.0f MiB), one process, medians of "
-                "%d rounds\n",
-                fileCount, mbytes, kRounds);
+    std::printf(
+        "verification of %d images of 4 to 32 Mbit (%.0f MiB), one process, medians of "
+        "%d rounds\n",
+        fileCount, mbytes, kRounds);
     std::printf("baseline: 1 MiB reads, bytes summed               %10.0f MiB/s\n",
-                mbytes / bench::Median(baselineTimes));
+                mbytes / times.baselineSeconds);
     std::printf("dravlet-cli info --verify                         %10.0f MiB/s\n",
-                mbytes / bench::Median(cliTimes));
+                mbytes / times.programSeconds);
     std::printf("ratio: dravlet-cli time / baseline time           %10.2f (goal: under 1.30)\n",
-                bench::Median(ratios));
+                times.ratio);
     return 0;
 }
