@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "checksum.h"
+#include "copierheader.h"
 
 namespace {
 
 // Large enough that the system calls cost nothing beside the copying of the data.
 constexpr std::size_t kReadSize = 1 << 20;
-
-constexpr std::uint64_t kCopierHeaderLength = 512;
-constexpr std::uint64_t kHeaderlessLengthMask = 1023;
 
 // A file open for reading, closed with its owner.
 class Descriptor {
@@ -113,8 +111,7 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
     (void)posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     const auto length = static_cast<std::uint64_t>(status.st_size);
-    const std::uint64_t copierHeader =
-        (length & kHeaderlessLengthMask) == 0 ? 0 : kCopierHeaderLength;
+    const std::uint64_t copierHeader = HasCopierHeader(status.st_size) ? kCopierHeaderSize : 0;
     DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
 
     std::uint64_t done = 0;
