@@ -12,6 +12,7 @@ enum ExitStatus : int {
     kExitPortNotOpened = 3,
     kExitCopierNotReady = 4,
     kExitPartFileFailed = 5,
+    kExitBadChecksum = 6,
     kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
     kExitOutputFailed = 10,  // swc, strip, join: the output could not be made
 };

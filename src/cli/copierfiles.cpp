@@ -135,24 +135,12 @@ int MakeOutputs(const std::vector<std::string>& paths,
     return kExitDone;
 }
 
-// The map and battery RAM that the identification finds in the bare image, read through the same
-// open file.
-int Identify(const InputFile& in, MadeHeader& made) {
-    const int fd = dup(in.Fd());
-    FILE* stream = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (stream == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        return Refuse(kExitImageNotOpened,
-                      "cannot read " + in.Path() + ": " + std::strerror(errno) + ".");
-    }
-    std::rewind(stream);
-    const Cartridge cartridge = DecodeImage(stream, in.Size());
-    std::fclose(stream);
+// The map and battery RAM that the identification finds in the bare image, read by position
+// through the same open file.
+void Identify(const InputFile& in, MadeHeader& made) {
+    const Cartridge cartridge = DecodeImage(in.Fd(), in.Size());
     made.hirom = cartridge.h == 1;
     made.ramsize = cartridge.ramsize;
-    return kExitDone;
 }
 
 // GAME.SWC gives GAME.1, GAME.2 and on, by the upload's own rule for finding the next part file.
@@ -197,9 +185,7 @@ int Swc(const SwcOptions& options) {
                                           "copier header can count.");
     }
     MadeHeader made;
-    if (const int status = Identify(in, made)) {
-        return status;
-    }
+    Identify(in, made);
     if (!options.map.empty()) {
         made.hirom = options.map == "hirom";
     }

@@ -3,14 +3,18 @@
 #include <array>
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
 #include "identification.h"
+#include "imageverification.h"
+#include "jsonline.h"
 #include "panel.h"
 #include "stdoutcapture.h"
+#include "verdict.h"
 
 namespace {
 
@@ -56,7 +60,7 @@ std::array<PanelLine, 9> PanelLines(SwcView& view) {
     }};
 }
 
-void WriteStdout(const std::string& text) {
+void WriteStdout(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
@@ -82,92 +86,114 @@ std::string LabelKey(const char* caption) {
     return key;
 }
 
-// The JSON Lines form. The object of an identified file is made once, with its keys in their
-// order, and each file then only rewrites the values in place: no key is looked up, and no value
-// is made anew, for each of the files of a batch. The object's shape never changes after it is
-// made, so the places of its values stay valid.
+// The JSON Lines form, one object a file with its keys always in the same order. Each line is
+// written straight into one buffer that serves the whole batch.
 class JsonReport {
 public:
     explicit JsonReport(SwcView& view) : fView(view) {
-        fReport["path"] = "";
-        fReport["console"] = "";
-        for (const PanelLine& line : PanelLines(fView)) {
-            fReport["labels"][LabelKey(line.caption->Text())] = "";
-        }
-        for (const char* key : kIntegerKeys) {
-            fReport[key] = 0;
-        }
-        fReport["filembit"] = 0.0;
-
-        // Every key is in place: from here on the values stay where they are.
-        fPath = &fReport["path"].get_ref<std::string&>();
-        fConsole = &fReport["console"].get_ref<std::string&>();
-        std::size_t i = 0;
-        for (nlohmann::ordered_json& label : fReport["labels"]) {
-            fLabels[i++] = &label.get_ref<std::string&>();
-        }
-        i = 0;
-        for (const char* key : kIntegerKeys) {
-            fIntegers[i++] = &fReport[key].get_ref<Integer&>();
-        }
-        fFilembit = &fReport["filembit"].get_ref<nlohmann::ordered_json::number_float_t&>();
-    }
-
-    void PrintIdentified(const std::string& path, const std::string& console) {
-        *fPath = path;
-        *fConsole = console;
         const std::array<PanelLine, 9> lines = PanelLines(fView);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            *fLabels[i] = lines[i].value->Text();
+            fLabelKeys[i] = LabelKey(lines[i].caption->Text());
         }
+    }
+
+    // With --verify, verdict is the image's; without it, or when the image could not be read
+    // through for it, nullptr, and the object has no "verify".
+    void PrintIdentified(const std::string& path, const std::string& console,
+                         const Verdict* verdict) {
+        fLine.Begin();
+        fLine.Key("path");
+        fLine.String(path);
+        fLine.Key("console");
+        fLine.String(console);
+        fLine.Key("labels");
+        fLine.BeginObject();
+        const std::array<PanelLine, 9> lines = PanelLines(fView);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            fLine.Key(fLabelKeys[i]);
+            fLine.String(lines[i].value->Text());
+        }
+        fLine.EndObject();
         const Cartridge& cartridge = LastIdentification();
-        // In the order of kIntegerKeys.
-        const Integer integers[] = {fView.format,
-                                    h,
-                                    kk,
-                                    cartridge.hdrbase,
-                                    cartridge.mbit,
-                                    ramsize,
-                                    cartridge.country,
-                                    cartridge.maker,
-                                    cartridge.version};
-        static_assert(std::size(integers) == std::size(kIntegerKeys));
-        for (std::size_t j = 0; j < std::size(integers); ++j) {
-            *fIntegers[j] = integers[j];
+        const std::pair<const char*, long long> integers[] = {{"format", fView.format},
+                                                              {"h", h},
+                                                              {"kk", kk},
+                                                              {"hdrbase", cartridge.hdrbase},
+                                                              {"mbit", cartridge.mbit},
+                                                              {"ramsize", ramsize},
+                                                              {"country", cartridge.country},
+                                                              {"maker", cartridge.maker},
+                                                              {"version", cartridge.version}};
+        for (const auto& [key, value] : integers) {
+            fLine.Key(key);
+            fLine.Integer(value);
         }
-        *fFilembit = cartridge.filembit;
-        Print(fReport);
+        fLine.Key("filembit");
+        fLine.Number(cartridge.filembit);
+        if (verdict != nullptr) {
+            AddVerdict(*verdict);
+        }
+        Print();
     }
 
     // Nothing was identified: the object holds the path and the error message only.
     void PrintNotOpened(const std::string& path, const std::string& console) {
-        Print({{"path", path}, {"console", console}});
+        fLine.Begin();
+        fLine.Key("path");
+        fLine.String(path);
+        fLine.Key("console");
+        fLine.String(console);
+        Print();
     }
 
 private:
-    using Integer = nlohmann::ordered_json::number_integer_t;
-    static constexpr const char* kIntegerKeys[] = {"format",  "h",       "kk",    "hdrbase", "mbit",
-                                                   "ramsize", "country", "maker", "version"};
+    void AddVerdict(const Verdict& verdict) {
+        fLine.Key("verify");
+        fLine.BeginObject();
+        fLine.Key("stored");
+        fLine.Integer(verdict.stored);
+        fLine.Key("complement");
+        fLine.Integer(verdict.complement);
+        fLine.Key("computed");
+        fLine.Integer(verdict.computed);
+        fLine.Key("good");
+        fLine.Bool(verdict.good);
+        fLine.Key("map");
+        fLine.String(MapName(verdict.map));
+        fLine.Key("agrees");
+        fLine.Bool(verdict.map == PanelMap(h));
+        fLine.EndObject();
+    }
 
-    static void Print(const nlohmann::ordered_json& report) {
-        // A path is any bytes; what is not UTF-8 shows as U+FFFD rather than failing the report.
-        WriteStdout(report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    void Print() {
+        WriteStdout(fLine.End());
         std::fputc('\n', stdout);
     }
 
     SwcView& fView;
-    nlohmann::ordered_json fReport;
-    std::string* fPath = nullptr;
-    std::string* fConsole = nullptr;
-    std::array<std::string*, 9> fLabels{};
-    std::array<Integer*, std::size(kIntegerKeys)> fIntegers{};
-    nlohmann::ordered_json::number_float_t* fFilembit = nullptr;
+    std::array<std::string, 9> fLabelKeys;
+    JsonLine fLine;
 };
 
-int Identify(const std::vector<std::string>& files, bool json) {
+// The verdict on an identified image for --verify, or nullptr with a note on standard error when
+// the file cannot be read through again (it went away, or changed, since the identification).
+const Verdict* VerifyIdentified(ImageVerifier& verifier, const std::string& path,
+                                Verdict& verdict) {
+    std::string error;
+    if (verifier.Verify(path.c_str(), verdict, error)) {
+        return &verdict;
+    }
+    std::fprintf(stderr, "dravlet-cli info: \"%s\" could not be read for --verify: %s\n",
+                 path.c_str(), error.c_str());
+    return nullptr;
+}
+
+int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     HeadlessPanel panel;
     SwcView& view = panel.View();
     JsonReport jsonReport(view);
+    std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
+    bool anyBad = false;
     StdoutCapture capture;
     FatalExitAsException fatalExit;
     int status = kExitDone;
@@ -190,8 +216,17 @@ int Identify(const std::vector<std::string>& files, bool json) {
                          "readable regular file\n",
                          path.c_str());
         }
+        Verdict verdict;
+        const Verdict* verified = nullptr;
+        if (verifier != nullptr && identified) {
+            verified = VerifyIdentified(*verifier, path, verdict);
+            if (verified == nullptr) {
+                status = kExitImageNotOpened;
+            }
+            anyBad = anyBad || (verified != nullptr && !verified->good);
+        }
         if (json && identified) {
-            jsonReport.PrintIdentified(path, console);
+            jsonReport.PrintIdentified(path, console, verified);
         } else if (json) {
             jsonReport.PrintNotOpened(path, console);
         } else {
@@ -199,9 +234,16 @@ int Identify(const std::vector<std::string>& files, bool json) {
                 std::fputc('\n', stdout);
             }
             PrintText(view, console, identified);
+            if (verified != nullptr) {
+                WriteStdout(VerdictText(*verified, PanelMap(h)));
+            }
         }
     }
     std::fflush(stdout);
+    // A file that could not be read at all weighs more than a bad checksum found in another.
+    if (status == kExitDone && anyBad) {
+        status = kExitBadChecksum;
+    }
     return status;
 }
 
@@ -227,11 +269,26 @@ void AddInfoCommand(CLI::App& app, int& status) {
         "\"console\" only) and a note on standard error; the other files are still identified "
         "and the exit status is 1. An image of less than .25 Mbit is still identified; its "
         "notice goes to standard error.\n"
-        "Exit status: 0 all identified; 1 a file could not be opened; 2 usage.");
+        "--verify adds, after each identified file's panel lines, a second opinion read from the "
+        "whole file: \"Checksum: good (0xNNNN)\" or \"Checksum: bad (stored 0xNNNN, complement "
+        "0xNNNN, computed 0xNNNN)\" (the 16-bit sum of the ROM data, the copier header left out, "
+        "mirrored up to the next power of two, against the pair stored in the internal header), "
+        "\"Map: LoROM|HiROM|ExHiROM (scored)\" (the header place that looks most like a real "
+        "header) and, when the panel's reading names another map, \"The panel's reading (...) "
+        "differs: the data looks like ....\". In --json the same is the object \"verify\" with "
+        "\"stored\", \"complement\", \"computed\", \"good\", \"map\" and \"agrees\" (the scored "
+        "map is the panel's). A file that cannot be read through for it gets a note on standard "
+        "error and no verdict (no \"verify\").\n"
+        "Exit status: 0 all identified (and with --verify, every checksum good); 1 a file could "
+        "not be opened or read; 2 usage; 6 with --verify, a checksum was bad (1 goes before 6).");
 
     auto files = std::make_shared<std::vector<std::string>>();
     auto json = std::make_shared<bool>(false);
+    auto verify = std::make_shared<bool>(false);
     info->add_flag("--json", *json, "Print JSON Lines, one object per file");
+    info->add_flag("--verify", *verify,
+                   "Also compute each image's checksum and score its map (exit status 6 when a "
+                   "checksum is bad)");
     info->add_option("FILE", *files, "Image files to identify")->required();
-    info->callback([files, json, &status] { status = Identify(*files, *json); });
+    info->callback([files, json, verify, &status] { status = Identify(*files, *json, *verify); });
 }

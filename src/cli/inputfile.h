@@ -1,5 +1,5 @@
 // A file that a copier-file tool reads: a regular file, open for reading, read at given offsets
-// only, so that the identification can read the same open file through a stream of its own.
+// only, as the identification reads the same open file too.
 #pragma once
 
 #include <sys/stat.h>

@@ -52,8 +52,9 @@ int main(int argc, char** argv) {
         "DIR).\n"
         "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port device "
         "could not be opened; 4 the copier never became ready; 5 an image or a part file was "
-        "refused or missing; 9 the input of swc, strip or join is not of the kind the tool takes; "
-        "10 the output of swc, strip or join could not be written.");
+        "refused or missing; 6 info --verify found a bad checksum; 9 the input of swc, strip or "
+        "join is not of the kind the tool takes; 10 the output of swc, strip or join could not be "
+        "written.");
 
     int status = kExitDone;
     AddInfoCommand(app, status);

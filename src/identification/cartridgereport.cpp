@@ -1,8 +1,11 @@
 #include "cartridgereport.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "cartridgecodes.h"
 #include "nametables.h"
@@ -72,6 +75,45 @@ void PrintMultiFileMarkers(const Cartridge& cartridge) {
     }
 }
 
+// prefix, the value as "%d" writes it, then suffix, into text. Every report formats three such
+// labels, and std::to_chars does it for a fraction of what snprintf costs.
+void FormatInteger(char* text, std::size_t size, const char* prefix, int value,
+                   const char* suffix) {
+    char* const end = text + size - 1;
+    char* at = text;
+    const auto copy = [&at, end](const char* piece) {
+        const std::size_t length = std::min(std::strlen(piece), static_cast<std::size_t>(end - at));
+        std::memcpy(at, piece, length);
+        at += length;
+    };
+    copy(prefix);
+    at = std::to_chars(at, end, value).ptr;
+    copy(suffix);
+    *at = '\0';
+}
+
+// "Yes %4.0f bytes" with the count. A whole count below 2^53, as an image's bytes always are, is
+// written as printf writes it, without its cost; any other takes snprintf's own rounding.
+void FormatExtraBytes(char* text, std::size_t size, double bytes) {
+    constexpr double kLargestExact = 9007199254740992.0;
+    constexpr std::size_t kWidth = 4;
+    // "Yes ", sixteen digits at the most, " bytes" and the zero byte.
+    constexpr std::size_t kLongest = 4 + 16 + 6 + 1;
+    if (size < kLongest || !(bytes >= 0 && bytes < kLargestExact && bytes == std::trunc(bytes))) {
+        std::snprintf(text, size, "Yes %4.0f bytes", bytes);
+        return;
+    }
+    char digits[24];
+    const char* const begin = digits;
+    const char* end = std::to_chars(digits, std::end(digits), static_cast<long long>(bytes)).ptr;
+    const auto length = static_cast<std::size_t>(end - begin);
+    const std::size_t padding = length < kWidth ? kWidth - length : 0;
+    char* at = std::copy_n("Yes ", 4, text);
+    at = std::fill_n(at, padding, ' ');
+    at = std::copy(begin, end, at);
+    std::strcpy(at, " bytes");
+}
+
 // Bytes beyond the last whole Mbit, or else beyond the size the header declares, are an intro or
 // a trainer appended to the ROM data.
 void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size) {
@@ -79,13 +121,11 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
     const double wholeMbit = std::trunc(filembit);
     const double mbit = cartridge.mbit;
     if (filembit > wholeMbit) {
-        std::snprintf(text, size, "Yes %4.0f bytes",
-                      (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
+        FormatExtraBytes(text, size, (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
-        std::snprintf(text, size, "Yes %4.0f bytes",
-                      (filembit - mbit) * static_cast<double>(kBytesPerMbit));
+        FormatExtraBytes(text, size, (filembit - mbit) * static_cast<double>(kBytesPerMbit));
     } else {
-        std::snprintf(text, size, "No");
+        std::strcpy(text, "No");
     }
 }
 
@@ -94,19 +134,21 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
 void ReportCartridge(SwcView& view, const Cartridge& cartridge) {
     char text[64];
 
-    std::printf("Velk %.*s", static_cast<int>(sizeof velkver), velkver);
-    std::printf("%s\n", kCreditLine1);
-    std::printf("%s\n", kCreditLine2);
+    // As printf("Velk %.*s", ...) prints it: the version up to its first zero byte.
+    std::fputs("Velk ", stdout);
+    std::fwrite(velkver, 1, strnlen(velkver, sizeof velkver), stdout);
+    std::puts(kCreditLine1);
+    std::puts(kCreditLine2);
 
     view.sview13->SetText(TitleForDisplay(cartridge.title).c_str());
-    std::snprintf(text, sizeof text, "%i Mbit", cartridge.mbit);
+    FormatInteger(text, sizeof text, "", cartridge.mbit, " Mbit");
     view.sview14->SetText(text);
-    std::snprintf(text, sizeof text, "%d Kbit", cartridge.ramsize);
+    FormatInteger(text, sizeof text, "", cartridge.ramsize, " Kbit");
     view.sview18->SetText(text);
     view.sview17->SetText(MakerText(cartridge.country, cartridge.maker));
     view.sview16->SetText(countrynames[cartridge.country]);
     PrintRegionLine(cartridge.country);
-    std::snprintf(text, sizeof text, "1.%d", cartridge.version);
+    FormatInteger(text, sizeof text, "1.", cartridge.version, "");
     view.sview15->SetText(text);
     view.sview12->SetText(formatnames[cartridge.format]);
     PrintCopierLine(cartridge);

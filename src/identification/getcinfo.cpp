@@ -1,6 +1,8 @@
 // The panel view's identification of an image file: layout and header decoding, then the report.
 #include <Alert.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,10 +38,9 @@ const Cartridge& LastIdentification() {
 }
 
 void SwcView::getcinfo(const char* path) {
-    ImageBuffer buffer;
     off_t length = 0;
-    FILE* image = OpenImageFile(path, buffer, length);
-    if (image == nullptr) {
+    const int image = OpenImageFile(path, length);
+    if (image < 0) {
         std::printf("\nVelk Error:  Cannot open input file \"%s.\"\n\n", path);
         velk_fatal_exit(1);
         return;
@@ -58,6 +59,6 @@ void SwcView::getcinfo(const char* path) {
 
     ReportCartridge(*this, cartridge);
     std::fflush(stdout);  // the report belongs to this file, whoever reads standard output
-    std::fclose(image);
+    close(image);
     lastIdentification = cartridge;
 }

@@ -65,7 +65,7 @@ bool IsHeadered(int format) {
 
 // A HiROM image holds, at its header's position, a little-endian checksum complement and checksum
 // that add up to exactly 0xFFFF.
-bool ChecksumPairHolds(FILE* image, off_t offset) {
+bool ChecksumPairHolds(int image, off_t offset) {
     unsigned char pair[4];
     ReadImageBytes(image, offset, pair, sizeof pair);
     return (pair[0] + 256 * pair[1]) + (pair[2] + 256 * pair[3]) == 0xFFFF;
@@ -85,7 +85,7 @@ enum class Reading { First, Second };
 // Reads the internal header of the current layout into the cartridge and returns how many of its
 // fields are implausible. The first reading replaces an implausible version by 0; the second keeps
 // the version as read, as it keeps everything else it finds there.
-int ReadInternalHeader(FILE* image, Cartridge& cartridge, Reading reading) {
+int ReadInternalHeader(int image, Cartridge& cartridge, Reading reading) {
     const off_t header = cartridge.hdrbase + kInternalHeaderOffset;
     int badcount = 0;
 
@@ -186,9 +186,9 @@ void ApplyLateChecks(const CopierBytes& copier, Cartridge& cartridge) {
 
 }  // namespace
 
-Cartridge DecodeImage(FILE* image, off_t length) {
+Cartridge DecodeImage(int image, off_t length) {
     CopierBytes copier;
-    ReadNextImageBytes(image, copier, sizeof copier);
+    ReadImageBytes(image, 0, copier, sizeof copier);
 
     Cartridge cartridge;
     int hdrlen;

@@ -3,8 +3,6 @@
 
 #include <sys/types.h>
 
-#include <cstdio>
-
 #include "titletext.h"
 
 // What one identification found. Layout: format (index into formatnames), h (1 for the HiROM
@@ -26,6 +24,6 @@ struct Cartridge {
     int version = 0;
 };
 
-// Identifies the image of the given length, open and at its start. Reads only; the stream's
-// position afterwards is unspecified.
-Cartridge DecodeImage(FILE* image, off_t length);
+// Identifies the image of the given length, open for reading as the descriptor image. Reads only,
+// by position: the descriptor's own offset is neither used nor moved.
+Cartridge DecodeImage(int image, off_t length);

@@ -4,43 +4,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
-FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length) {
+int OpenImageFile(const char* path, off_t& length) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. Reads from a regular file ignore the
-    // flag today, but open(2) warns that this may change, so it is cleared again once the file is
-    // known to be a regular one (F_SETFL sets only such status flags).
+    // flag; open(2) warns that this may change, so a read that would block clears it then.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return nullptr;
+        return -1;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
-        return nullptr;
+        return -1;
     }
-    FILE* image = fdopen(fd, "rb");
-    if (image == nullptr) {
-        close(fd);
-        return nullptr;
-    }
-    // A buffer of our own spares the stream asking the system for the best size.
-    setvbuf(image, buffer, _IOFBF, sizeof buffer);
     // The length of a regular file, as seeking to its end would give it.
     length = status.st_size;
-    return image;
+    return fd;
 }
 
-void ReadNextImageBytes(FILE* image, unsigned char* target, std::size_t count) {
-    std::memset(target, 0, count);
-    // A short read leaves the rest of target at zero.
-    (void)fread(target, 1, count, image);
-}
-
-void ReadImageBytes(FILE* image, off_t offset, unsigned char* target, std::size_t count) {
-    if (fseeko(image, offset, SEEK_SET) == 0) {
-        ReadNextImageBytes(image, target, count);
-    } else {
-        std::memset(target, 0, count);
+void ReadImageBytes(int image, off_t offset, unsigned char* target, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got =
+            pread(image, target + done, count - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // F_SETFL sets only such status flags; should it fail, the read is given up as any other.
+        if (got < 0 && errno == EAGAIN && fcntl(image, F_SETFL, 0) == 0) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
     }
+    // A short read, or one beyond the end, leaves the rest at zero.
+    std::memset(target + done, 0, count - done);
 }

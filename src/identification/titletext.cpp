@@ -5,18 +5,19 @@ namespace {
 constexpr char32_t kFirstHalfWidthKatakana = 0xFF61;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-// Every character a title can show lies in the Basic Multilingual Plane.
-void AppendUtf8(std::string& text, char32_t character) {
+// Every character a title can show lies in the Basic Multilingual Plane: at most three bytes.
+char* AppendUtf8(char* text, char32_t character) {
     if (character < 0x80) {
-        text += static_cast<char>(character);
+        *text++ = static_cast<char>(character);
     } else if (character < 0x800) {
-        text += static_cast<char>(0xC0 | (character >> 6));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+        *text++ = static_cast<char>(0xC0 | (character >> 6));
+        *text++ = static_cast<char>(0x80 | (character & 0x3F));
     } else {
-        text += static_cast<char>(0xE0 | (character >> 12));
-        text += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (character & 0x3F));
+        *text++ = static_cast<char>(0xE0 | (character >> 12));
+        *text++ = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        *text++ = static_cast<char>(0x80 | (character & 0x3F));
     }
+    return text;
 }
 
 char32_t TitleCharacter(unsigned char byte) {
@@ -32,12 +33,13 @@ char32_t TitleCharacter(unsigned char byte) {
 }  // namespace
 
 std::string TitleForDisplay(const unsigned char (&title)[kTitleLength]) {
-    std::string text;
+    char text[3 * kTitleLength];
+    char* end = text;
     for (unsigned char byte : title) {
         if (byte == 0) {
             break;
         }
-        AppendUtf8(text, TitleCharacter(byte));
+        end = AppendUtf8(end, TitleCharacter(byte));
     }
-    return text;
+    return std::string(text, end);
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -23,6 +24,7 @@ extern char** environ;
 
 namespace {
 
+using fixture::kHeaderlessHiRomHeader;
 using fixture::kHeaderlessLoRomHeader;
 using fixture::kMbit;
 
@@ -30,6 +32,7 @@ struct CliRun {
     int status;
     std::string out;
     std::string err;
+    long peakMemoryKbytes;
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -56,11 +59,13 @@ CliRun RunCli(const fixture::TempDir& directory, const std::vector<std::string>&
     argv.push_back(nullptr);
 
     pid_t child;
-    CliRun run{-1, {}, {}};
+    CliRun run{-1, {}, {}, 0};
     if (posix_spawn(&child, DRAVLET_CLI, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        struct rusage usage {};
+        wait4(child, &status, 0, &usage);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakMemoryKbytes = usage.ru_maxrss;
     } else {
         ADD_FAILURE() << "cannot run " << DRAVLET_CLI;
     }
@@ -229,6 +234,123 @@ TEST_F(CliInfo, HelpDescribesTheOutputAndTheExitStatus) {
                               "Velk Error", "FIFO", "standard error", "Exit status"}) {
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::string Hex(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value);
+    return text;
+}
+
+// A HiROM image with a right checksum, which the panel reads as HiROM too, and a LoROM image
+// without one whose bytes at the HiROM place hold a sound pair, which the panel takes for HiROM.
+class CliVerify : public testing::Test {
+protected:
+    void SetUp() override {
+        fixture::CartridgeHeader hiRom{
+            .title = "GOOD HIROM", .mapByte = 0x21, .sizeExponent = 10, .resetVector = 0x8000};
+        // A sound pair adds 0xFF + 0xFF to the sum, whatever its words; 8 Mbit is mirrored to
+        // nothing more.
+        goodSum = static_cast<std::uint16_t>(fixture::ByteTotal(hiRom.Bytes()) + 510);
+        hiRom.checksum = goodSum;
+        hiRom.complement = static_cast<std::uint16_t>(~goodSum);
+        good = fixture::Image(8 * kMbit)
+                   .Bytes(kHeaderlessHiRomHeader, hiRom.Bytes())
+                   .WriteTo(directory.Path(), "good.sfc");
+
+        const fixture::CartridgeHeader loRom{
+            .title = "PLAIN LOROM", .mapByte = 0x20, .sizeExponent = 9, .resetVector = 0x8000};
+        badSum = static_cast<std::uint16_t>(fixture::ByteTotal(loRom.Bytes()) + 510);
+        bad = fixture::Image(4 * kMbit)
+                  .Bytes(kHeaderlessLoRomHeader, loRom.Bytes())
+                  .ChecksumPair(fixture::kHeaderlessChecksumPair, 0x1234, 0xEDCB)
+                  .WriteTo(directory.Path(), "bad.sfc");
+    }
+
+    fixture::TempDir directory;
+    std::string good, bad;
+    std::uint16_t goodSum = 0, badSum = 0;
+};
+
+TEST_F(CliVerify, TextFormAddsTheVerdictAfterEachFilesPanelLines) {
+    const CliRun plain = RunCli(directory, {"info", good});
+    const CliRun plainBad = RunCli(directory, {"info", bad});
+
+    const CliRun run = RunCli(directory, {"info", "--verify", good, bad});
+
+    EXPECT_EQ(run.status, 6);
+    EXPECT_EQ(run.out, plain.out + "Checksum: good (" + Hex(goodSum) +
+                           ")\n"
+                           "Map: HiROM (scored)\n"
+                           "\n" +
+                           plainBad.out +
+                           "Checksum: bad (stored 0x0000, complement 0x0000, computed " +
+                           Hex(badSum) +
+                           ")\n"
+                           "Map: LoROM (scored)\n"
+                           "The panel's reading (HiROM) differs: the data looks like LoROM.\n");
+    EXPECT_EQ(RunCli(directory, {"info", "--verify", good}).status, 0);
+    // Without --verify a bad checksum is nobody's business.
+    EXPECT_EQ(plainBad.status, 0);
+}
+
+TEST_F(CliVerify, JsonFormAddsTheVerdictObjectAndAFileNotOpenedWeighsMore) {
+    const std::string missing = directory.File("missing.sfc");
+
+    const CliRun run = RunCli(directory, {"info", "--json", "--verify", good, missing, bad});
+
+    EXPECT_EQ(run.status, 1);
+    std::vector<nlohmann::json> reports;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        reports.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(reports.size(), 3U) << run.out;
+    EXPECT_EQ(reports[0]["verify"], (nlohmann::json{{"stored", goodSum},
+                                                    {"complement", 0xFFFF - goodSum},
+                                                    {"computed", goodSum},
+                                                    {"good", true},
+                                                    {"map", "HiROM"},
+                                                    {"agrees", true}}));
+    EXPECT_FALSE(reports[1].contains("verify"));
+    EXPECT_EQ(reports[2]["verify"], (nlohmann::json{{"stored", 0},
+                                                    {"complement", 0},
+                                                    {"computed", badSum},
+                                                    {"good", false},
+                                                    {"map", "LoROM"},
+                                                    {"agrees", false}}));
+    // The rest of each object is the one without --verify.
+    nlohmann::json withoutVerify = reports[0];
+    withoutVerify.erase("verify");
+    EXPECT_EQ(withoutVerify,
+              nlohmann::json::parse(RunCli(directory, {"info", "--json", good}).out));
+}
+
+TEST_F(CliVerify, ReadsAnImageOfAnySizeInLittleMemory) {
+    // 1 Gbyte, sparse: it takes no room on disk, but reading it whole into memory would show.
+    const std::string large = fixture::Image(8192 * kMbit)
+                                  .Byte(8192 * kMbit - 1, 0x01)
+                                  .WriteTo(directory.Path(), "large.sfc");
+
+    const CliRun run = RunCli(directory, {"info", "--verify", large});
+
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_NE(run.out.find("computed 0x0001)"), std::string::npos) << run.out;
+    EXPECT_LT(run.peakMemoryKbytes, 128 * 1024);
+}
+
+TEST_F(CliVerify, HelpNamesTheVerdictAndItsExitStatus) {
+    const CliRun info = RunCli(directory, {"info", "--help"});
+    const CliRun top = RunCli(directory, {"--help"});
+
+    for (const char* topic : {"--verify", "\"verify\"", "\"agrees\"", "6 with --verify"}) {
+        EXPECT_NE(info.out.find(topic), std::string::npos) << topic;
+    }
+    EXPECT_NE(top.out.find("6 info --verify found a bad checksum"), std::string::npos) << top.out;
 }
 
 }  // namespace

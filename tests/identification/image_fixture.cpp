@@ -9,6 +9,28 @@
 
 namespace fixture {
 
+std::string CartridgeHeader::Bytes() const {
+    std::string bytes(0x40, '\0');
+    bytes.replace(0, 21, (title + std::string(21, ' ')).substr(0, 21));
+    bytes[0x15] = static_cast<char>(mapByte);
+    bytes[0x17] = static_cast<char>(sizeExponent);
+    const std::pair<std::size_t, std::uint16_t> words[] = {
+        {0x1C, complement}, {0x1E, checksum}, {0x3C, resetVector}};
+    for (const auto& [at, word] : words) {
+        bytes[at] = static_cast<char>(word & 0xFF);
+        bytes[at + 1] = static_cast<char>(word >> 8);
+    }
+    return bytes;
+}
+
+unsigned long ByteTotal(const std::string& bytes) {
+    unsigned long total = 0;
+    for (const char byte : bytes) {
+        total += static_cast<unsigned char>(byte);
+    }
+    return total;
+}
+
 Image& Image::Byte(off_t offset, std::uint8_t value) {
     return Bytes(offset, std::string(1, static_cast<char>(value)));
 }

@@ -39,6 +39,23 @@ struct HeaderFields {
     std::string makerCode = {};
 };
 
+// A whole internal header, 64 bytes from the title to the vectors, as a real cartridge holds it:
+// the title padded with spaces, the map byte, the size byte, the checksum complement and checksum,
+// and the reset vector.
+struct CartridgeHeader {
+    std::string title = {};
+    std::uint8_t mapByte = 0;
+    std::uint8_t sizeExponent = 0;
+    std::uint16_t complement = 0;
+    std::uint16_t checksum = 0;
+    std::uint16_t resetVector = 0;
+
+    std::string Bytes() const;
+};
+
+// The plain sum of the bytes.
+unsigned long ByteTotal(const std::string& bytes);
+
 class Image {
 public:
     explicit Image(off_t length) : fLength(length) {}

@@ -1,0 +1,41 @@
+// What the benchmarks that time whole processes share: running a program over a batch of files
+// with its output thrown away, timing passes over many files, and a median over rounds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A fresh directory under the system's temporary directory for a benchmark's images; the process
+// ends with a message when none can be made.
+std::string MakeImageDirectory(const char* prefix);
+void RemoveImageDirectory(const std::string& directory);
+
+// Writes count bytes at offset of fd, or ends the process with a message.
+void Put(int fd, long long offset, const void* bytes, std::size_t count);
+
+// One program as a benchmark runs it: its leading arguments, how many files a process, and the
+// exit statuses that count as done.
+struct Runner {
+    std::string program;
+    std::vector<std::string> leading;
+    std::size_t batchSize;
+    std::vector<int> allowedStatuses = {0};
+};
+
+// Medians over the rounds: seconds for a pass of each, and the ratio of program to baseline.
+struct Comparison {
+    double baselineSeconds;
+    double programSeconds;
+    double ratio;
+};
+
+// A warm-up pass of each fills the page cache and loads the programs. Each round then times the
+// two one after the other over all files, so that a round's ratio compares runs made under the
+// same load.
+Comparison Compare(const Runner& baseline, const Runner& program,
+                   const std::vector<std::string>& files, int rounds);
+
+}  // namespace bench

@@ -1,0 +1,142 @@
+#include "imageverification.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "checksum.h"
+#include "copierheader.h"
+
+namespace {
+
+// Large enough that the system calls cost nothing beside the copying of the data.
+constexpr std::size_t kReadSize = 1 << 20;
+
+// A file open for reading, closed with its owner.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fFd(fd) {}
+    ~Descriptor() {
+        if (fFd >= 0) {
+            close(fFd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fFd; }
+
+private:
+    int fFd;
+};
+
+// What a run of the file, from file offset first on, adds to the sums of the ROM data's parts and
+// to the header places it covers.
+class DataScan {
+public:
+    DataScan(std::uint64_t copierHeader, std::uint64_t dataLength)
+        : fCopierHeader(copierHeader),
+          fDataLength(dataLength),
+          fParts(PowerOfTwoParts(dataLength)),
+          fPartSums(fParts.size(), 0) {}
+
+    void Add(std::uint64_t first, const unsigned char* bytes, std::size_t count) {
+        const std::uint64_t end = first + count;
+        std::uint64_t partStart = fCopierHeader;
+        for (std::size_t i = 0; i < fParts.size(); ++i) {
+            const std::uint64_t from = std::max(first, partStart);
+            const std::uint64_t to = std::min(end, partStart + fParts[i]);
+            if (from < to) {
+                fPartSums[i] += ByteSum(bytes + (from - first), to - from);
+            }
+            partStart += fParts[i];
+        }
+        for (std::size_t map = 0; map < fHeaders.size(); ++map) {
+            const std::uint64_t place = fCopierHeader + kInternalHeaderOffsets[map];
+            const std::uint64_t from = std::max(first, place);
+            const std::uint64_t to = std::min(end, place + kInternalHeaderSize);
+            if (from < to) {
+                std::memcpy(fHeaders[map].data() + (from - place), bytes + (from - first),
+                            to - from);
+            }
+        }
+    }
+
+    Verdict Result() const {
+        Verdict verdict;
+        verdict.computed = MirroredChecksum(fDataLength, fPartSums);
+        std::array<bool, 3> held{};
+        for (std::size_t map = 0; map < held.size(); ++map) {
+            held[map] = kInternalHeaderOffsets[map] + kInternalHeaderSize <= fDataLength;
+        }
+        verdict.map = ScoreMap(fHeaders, held, verdict.computed, fDataLength);
+        const InternalHeader& header = fHeaders[static_cast<std::size_t>(verdict.map)];
+        verdict.stored = StoredChecksum(header);
+        verdict.complement = StoredComplement(header);
+        verdict.good =
+            verdict.stored == verdict.computed && verdict.stored + verdict.complement == 0xFFFF;
+        return verdict;
+    }
+
+private:
+    std::uint64_t fCopierHeader;
+    std::uint64_t fDataLength;
+    std::vector<std::uint64_t> fParts;
+    std::vector<std::uint64_t> fPartSums;
+    std::array<InternalHeader, 3> fHeaders{};
+};
+
+}  // namespace
+
+ImageVerifier::ImageVerifier() : fBuffer(new unsigned char[kReadSize]) {}
+
+bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& error) {
+    // As the identification opens images: never waiting on a FIFO, and only regular files.
+    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status;
+    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    (void)posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const auto length = static_cast<std::uint64_t>(status.st_size);
+    const std::uint64_t copierHeader = HasCopierHeader(status.st_size) ? kCopierHeaderSize : 0;
+    DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
+
+    std::uint64_t done = 0;
+    while (done < length) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
+        const ssize_t got = read(file.Get(), fBuffer.get(), wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // A regular file ignores O_NONBLOCK today; should that change, reading goes on blocking.
+        if (got < 0 && errno == EAGAIN && fcntl(file.Get(), F_SETFL, 0) == 0) {
+            continue;
+        }
+        if (got < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (got == 0) {
+            error = "the file got shorter while it was read";
+            return false;
+        }
+        scan.Add(done, fBuffer.get(), static_cast<std::size_t>(got));
+        done += static_cast<std::uint64_t>(got);
+    }
+    verdict = scan.Result();
+    return true;
+}

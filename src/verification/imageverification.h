@@ -1,0 +1,35 @@
+// The second opinion on an image: its checksum computed over the ROM data against the one stored
+// in its internal header, and its memory map found by scoring. The panel's own reading of the
+// image stays as it is; this only looks at the same file again.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "mapscore.h"
+
+struct Verdict {
+    // The pair stored in the internal header of the scored map (0 where the data holds none).
+    std::uint16_t stored = 0;
+    std::uint16_t complement = 0;
+    std::uint16_t computed = 0;
+    // The stored checksum is the computed one and its complement adds up to 0xFFFF with it.
+    bool good = false;
+    CartridgeMap map = CartridgeMap::kLoRom;
+};
+
+// Reads each image once, from start to end, in large reads through one buffer that it keeps for
+// every image it is given, so any size of image takes the same memory.
+class ImageVerifier {
+public:
+    ImageVerifier();
+
+    // The verdict on the regular file at path; false, with the reason in error, when it cannot be
+    // opened or read to its end. The ROM data is what follows the copier header when the length
+    // says there is one (it is not a multiple of 1024 bytes), as the identification takes it.
+    bool Verify(const char* path, Verdict& verdict, std::string& error);
+
+private:
+    std::unique_ptr<unsigned char[]> fBuffer;
+};

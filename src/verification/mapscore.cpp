@@ -1,0 +1,123 @@
+#include "mapscore.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kTitleBytes = 21;
+constexpr std::size_t kMapByte = 0x15;
+constexpr std::size_t kSizeExponent = 0x17;
+constexpr std::size_t kComplement = 0x1C;
+constexpr std::size_t kChecksum = 0x1E;
+constexpr std::size_t kResetVector = 0x3C;
+// The code of every map starts in the upper half of a bank, where the ROM is seen.
+constexpr unsigned kLowestResetVector = 0x8000;
+// The size byte gives the ROM size as 1 Kbyte times a power of two; beyond this no cartridge goes.
+constexpr unsigned kLargestSizeExponent = 22;
+
+unsigned Word(const InternalHeader& header, std::size_t at) {
+    return header[at] + 256U * header[at + 1];
+}
+
+bool MapByteFits(CartridgeMap map, unsigned char mapByte) {
+    switch (map) {
+        case CartridgeMap::kLoRom:
+            return mapByte == 0x20 || mapByte == 0x30 || mapByte == 0x23 || mapByte == 0x32;
+        case CartridgeMap::kHiRom:
+            return mapByte == 0x21 || mapByte == 0x31;
+        case CartridgeMap::kExHiRom:
+            return mapByte == 0x25 || mapByte == 0x35;
+    }
+    return false;
+}
+
+// The data's length as the cartridge's address space sees it, rounded up to a power of two.
+std::uint64_t MirroredLength(std::uint64_t length) {
+    std::uint64_t mirrored = 1;
+    while (mirrored < length) {
+        mirrored *= 2;
+    }
+    return mirrored;
+}
+
+// An underdump, an overdump or a padded image is off by one step at the most.
+bool SizeFits(unsigned char exponent, std::uint64_t dataLength) {
+    if (exponent > kLargestSizeExponent || dataLength == 0) {
+        return false;
+    }
+    const std::uint64_t declared = std::uint64_t{1024} << exponent;
+    const std::uint64_t mirrored = MirroredLength(dataLength);
+    return declared == mirrored || declared == mirrored / 2 || declared == mirrored * 2;
+}
+
+// Printable ASCII, or the half-width katakana of Japanese titles; zero bytes may end it early.
+bool TitlePrintable(const InternalHeader& header) {
+    bool seenText = false;
+    bool ended = false;
+    for (std::size_t i = 0; i < kTitleBytes; ++i) {
+        const unsigned char byte = header[i];
+        if (byte == 0) {
+            ended = true;
+            continue;
+        }
+        const bool printable = (byte >= 0x20 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xDF);
+        if (ended || !printable) {
+            return false;
+        }
+        seenText = seenText || byte != ' ';
+    }
+    return seenText;
+}
+
+}  // namespace
+
+const char* MapName(CartridgeMap map) {
+    switch (map) {
+        case CartridgeMap::kLoRom:
+            return "LoROM";
+        case CartridgeMap::kHiRom:
+            return "HiROM";
+        case CartridgeMap::kExHiRom:
+            return "ExHiROM";
+    }
+    return "";
+}
+
+std::uint16_t StoredComplement(const InternalHeader& header) {
+    return static_cast<std::uint16_t>(Word(header, kComplement));
+}
+
+std::uint16_t StoredChecksum(const InternalHeader& header) {
+    return static_cast<std::uint16_t>(Word(header, kChecksum));
+}
+
+int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t computedChecksum,
+                std::uint64_t dataLength) {
+    const bool signs[] = {
+        StoredComplement(header) + StoredChecksum(header) == 0xFFFF,
+        StoredChecksum(header) == computedChecksum,
+        MapByteFits(map, header[kMapByte]),
+        SizeFits(header[kSizeExponent], dataLength),
+        Word(header, kResetVector) >= kLowestResetVector,
+        TitlePrintable(header),
+    };
+    return static_cast<int>(std::count(std::begin(signs), std::end(signs), true));
+}
+
+CartridgeMap ScoreMap(const std::array<InternalHeader, 3>& headers, const std::array<bool, 3>& held,
+                      std::uint16_t computedChecksum, std::uint64_t dataLength) {
+    CartridgeMap best = CartridgeMap::kLoRom;
+    int bestScore = -1;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (!held[i]) {
+            continue;
+        }
+        const auto map = static_cast<CartridgeMap>(i);
+        const int score = ScoreHeader(map, headers[i], computedChecksum, dataLength);
+        if (score > bestScore) {
+            best = map;
+            bestScore = score;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,229 @@
+// The second opinion of info --verify on synthetic images: the checksum over the ROM data, mirrored
+// up to the next power of two, and the map found by scoring the places a header can lie.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image_fixture.h"
+#include "imageverification.h"
+
+namespace {
+
+using fixture::kCopierHeader;
+using fixture::kMbit;
+
+std::string Repeated(std::size_t count, unsigned char value) {
+    return std::string(count, static_cast<char>(value));
+}
+
+Verdict VerifyImage(const fixture::Image& image, const fixture::TempDir& directory) {
+    const std::string path = image.WriteTo(directory.Path(), "image.bin");
+    ImageVerifier verifier;
+    Verdict verdict;
+    std::string error;
+    EXPECT_TRUE(verifier.Verify(path.c_str(), verdict, error)) << error;
+    return verdict;
+}
+
+// Runs of bytes at offsets into the ROM data, and the sum the rule makes of them, worked out by
+// hand: the largest power-of-two part counts once, the rest as often as it fits into a second
+// part of that size.
+struct ChecksumCase {
+    const char* name;
+    off_t dataLength;
+    bool headered;
+    std::vector<std::pair<off_t, std::string>> runs;
+    unsigned long sum;
+};
+
+void PrintTo(const ChecksumCase& checksumCase, std::ostream* out) {
+    *out << checksumCase.name;
+}
+
+class Checksum : public testing::TestWithParam<ChecksumCase> {};
+
+TEST_P(Checksum, IsTheSumOfTheDataMirroredUpToThePowerOfTwo) {
+    const ChecksumCase& checksumCase = GetParam();
+    const off_t data = checksumCase.headered ? kCopierHeader : 0;
+    fixture::Image image(data + checksumCase.dataLength);
+    if (checksumCase.headered) {
+        // Left out of the sum, as it is no part of the ROM data.
+        image.Bytes(0, Repeated(kCopierHeader, 0xFF));
+    }
+    for (const auto& [offset, bytes] : checksumCase.runs) {
+        image.Bytes(data + offset, bytes);
+    }
+    fixture::TempDir directory;
+
+    EXPECT_EQ(VerifyImage(image, directory).computed, checksumCase.sum % 65536);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Checksum,
+    testing::Values(
+        // 5000 bytes of 0xFF alone wrap the 16 bits many times over.
+        ChecksumCase{"PowerOfTwo4Mbit",
+                     4 * kMbit,
+                     false,
+                     {{0, Repeated(1, 0x01)},
+                      {1000, Repeated(5000, 0xFF)},
+                      {4 * kMbit - 1, Repeated(1, 0x7F)}},
+                     0x01 + 5000 * 0xFF + 0x7F},
+        // The run crosses from the 8 Mbit part into the 4 Mbit rest, which counts twice; 8 Mbit
+        // is also where the first large read ends.
+        ChecksumCase{"Rest12Mbit",
+                     12 * kMbit,
+                     false,
+                     {{0, Repeated(1, 0x11)},
+                      {8 * kMbit - 100, Repeated(300, 0xFF)},
+                      {12 * kMbit - 1, Repeated(1, 0x44)}},
+                     0x11 + 100 * 0xFF + 2 * (200 * 0xFF + 0x44)},
+        ChecksumCase{"Rest10Mbit",
+                     10 * kMbit,
+                     false,
+                     {{5, Repeated(1, 0x22)},
+                      {8 * kMbit, Repeated(3, 0x10)},
+                      {10 * kMbit - 1, Repeated(1, 0x01)}},
+                     0x22 + 4 * (3 * 0x10 + 0x01)},
+        ChecksumCase{"Rest3Mbit",
+                     3 * kMbit,
+                     false,
+                     {{2 * kMbit - 1, Repeated(1, 0x80)},
+                      {2 * kMbit, Repeated(1, 0x40)},
+                      {3 * kMbit - 1, Repeated(1, 0x02)}},
+                     0x80 + 2 * (0x40 + 0x02)},
+        // 11 Mbit: the 3 Mbit rest is itself mirrored to 4 Mbit, then counts twice.
+        ChecksumCase{"RestOfARest11Mbit",
+                     11 * kMbit,
+                     false,
+                     {{8 * kMbit, Repeated(1, 0x03)}, {10 * kMbit, Repeated(1, 0x05)}},
+                     2 * (0x03 + 2 * 0x05)},
+        ChecksumCase{"Headered3Mbit",
+                     3 * kMbit,
+                     true,
+                     {{2 * kMbit - 1, Repeated(1, 0x80)},
+                      {2 * kMbit, Repeated(1, 0x40)},
+                      {3 * kMbit - 1, Repeated(1, 0x02)}},
+                     0x80 + 2 * (0x40 + 0x02)}),
+    [](const testing::TestParamInfo<ChecksumCase>& info) { return info.param.name; });
+
+// What else lies at the HiROM place of an image whose header is elsewhere.
+enum class AtHiRomPlace {
+    kNothing,
+    kSoundPair,   // a pair of words that add up to 0xFFFF, as any data may hold
+    kHeaderCopy,  // the same header, map byte and all
+};
+
+// An image with one real-looking internal header at the place of its map, its checksum pair sound
+// and right or both words zero.
+struct MapCase {
+    const char* name;
+    off_t dataLength;
+    bool headered;
+    CartridgeMap layout;
+    std::uint8_t mapByte;
+    std::uint8_t sizeExponent;
+    // How often the header's bytes count, copies and mirroring taken together.
+    unsigned repeats;
+    bool checksummed;
+    AtHiRomPlace atHiRomPlace;
+};
+
+void PrintTo(const MapCase& mapCase, std::ostream* out) {
+    *out << mapCase.name;
+}
+
+class Scoring : public testing::TestWithParam<MapCase> {};
+
+TEST_P(Scoring, NamesTheMapOfTheHeaderAndChecksThePair) {
+    const MapCase& mapCase = GetParam();
+    fixture::CartridgeHeader header{.title = "SCORED IMAGE",
+                                    .mapByte = mapCase.mapByte,
+                                    .sizeExponent = mapCase.sizeExponent,
+                                    .resetVector = 0x8000};
+    // The two words of a sound pair add 0xFF + 0xFF, 510, whatever they are.
+    const bool decoy = mapCase.atHiRomPlace == AtHiRomPlace::kSoundPair;
+    const auto checksum = static_cast<std::uint16_t>(
+        mapCase.repeats * (fixture::ByteTotal(header.Bytes()) + (mapCase.checksummed ? 510 : 0)) +
+        (decoy ? 510 : 0));
+    if (mapCase.checksummed) {
+        header.checksum = checksum;
+        header.complement = static_cast<std::uint16_t>(~checksum);
+    }
+    const off_t data = mapCase.headered ? kCopierHeader : 0;
+    const off_t place =
+        data + static_cast<off_t>(kInternalHeaderOffsets[static_cast<std::size_t>(mapCase.layout)]);
+    fixture::Image image(data + mapCase.dataLength);
+    image.Bytes(place, header.Bytes());
+    if (mapCase.headered) {
+        image.Byte(0, 0x40);
+    }
+    if (decoy) {
+        image.Bytes(data + 0xFFC0 + 0x1C, "\x34\x12\xCB\xED");
+    }
+    if (mapCase.atHiRomPlace == AtHiRomPlace::kHeaderCopy) {
+        image.Bytes(data + 0xFFC0, header.Bytes());
+    }
+    fixture::TempDir directory;
+
+    const Verdict verdict = VerifyImage(image, directory);
+
+    EXPECT_EQ(verdict.map, mapCase.layout);
+    EXPECT_EQ(verdict.computed, checksum);
+    EXPECT_EQ(verdict.good, mapCase.checksummed);
+    EXPECT_EQ(verdict.stored, mapCase.checksummed ? checksum : 0);
+    EXPECT_EQ(verdict.complement, mapCase.checksummed ? static_cast<std::uint16_t>(~checksum) : 0);
+}
+
+// Size exponents: 9 is 4 Mbit, 10 is 8 Mbit, 13 is 64 Mbit, the mirrored size of 48 Mbit.
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Scoring,
+    testing::Values(MapCase{"LoRom", 4 * kMbit, false, CartridgeMap::kLoRom, 0x20, 9, 1, true,
+                            AtHiRomPlace::kNothing},
+                    MapCase{"LoRomUnchecked", 4 * kMbit, false, CartridgeMap::kLoRom, 0x30, 9, 1,
+                            false, AtHiRomPlace::kNothing},
+                    MapCase{"HiRom", 8 * kMbit, false, CartridgeMap::kHiRom, 0x21, 10, 1, true,
+                            AtHiRomPlace::kNothing},
+                    MapCase{"HiRomUnchecked", 8 * kMbit, false, CartridgeMap::kHiRom, 0x31, 10, 1,
+                            false, AtHiRomPlace::kNothing},
+                    MapCase{"HeaderedHiRom", 8 * kMbit, true, CartridgeMap::kHiRom, 0x21, 10, 1,
+                            true, AtHiRomPlace::kNothing},
+                    // The header lies in the 16 Mbit rest, which the mirroring counts twice.
+                    MapCase{"ExHiRom", 48 * kMbit, false, CartridgeMap::kExHiRom, 0x25, 13, 2, true,
+                            AtHiRomPlace::kNothing},
+                    MapCase{"ExHiRomUnchecked", 48 * kMbit, false, CartridgeMap::kExHiRom, 0x35, 13,
+                            2, false, AtHiRomPlace::kNothing},
+                    // Both places hold the same header: only the map byte tells them apart.
+                    MapCase{"ExHiRomWithItsHeaderAtTheHiRomPlaceToo", 48 * kMbit, false,
+                            CartridgeMap::kExHiRom, 0x25, 13, 3, true, AtHiRomPlace::kHeaderCopy},
+                    MapCase{"LoRomWithASoundPairAtTheHiRomPlace", 4 * kMbit, false,
+                            CartridgeMap::kLoRom, 0x20, 9, 1, false, AtHiRomPlace::kSoundPair}),
+    [](const testing::TestParamInfo<MapCase>& info) { return info.param.name; });
+
+TEST(Scoring, TiesGoToLoRomAndPlacesBeyondTheDataAreLeftOut) {
+    fixture::TempDir directory;
+    // Nothing anywhere: every place scores nothing.
+    EXPECT_EQ(VerifyImage(fixture::Image(8 * kMbit), directory).map, CartridgeMap::kLoRom);
+    // A HiROM header cut off by the end of the data is no header.
+    const fixture::CartridgeHeader header{
+        .title = "CUT OFF", .mapByte = 0x21, .sizeExponent = 6, .resetVector = 0x8000};
+    const fixture::Image cut =
+        fixture::Image(0xFFC0 + 0x20).Bytes(0xFFC0, header.Bytes().substr(0, 0x20));
+    EXPECT_EQ(VerifyImage(cut, directory).map, CartridgeMap::kLoRom);
+}
+
+TEST(Verification, FilesThatCannotBeReadGiveTheReason) {
+    fixture::TempDir directory;
+    ImageVerifier verifier;
+    Verdict verdict;
+    for (const std::string& path :
+         {(directory.Path() / "missing").string(), directory.Path().string()}) {
+        std::string error;
+        EXPECT_FALSE(verifier.Verify(path.c_str(), verdict, error)) << path;
+        EXPECT_FALSE(error.empty()) << path;
+    }
+}
+
+}  // namespace
