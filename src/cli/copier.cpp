@@ -42,13 +42,12 @@ uint32_t BlocksToSend(const std::string& path) {
     uint32_t blocks = 0;
     for (std::string part = path; !part.empty();) {
         std::string reason;
-        const int fd = OpenPartFile(part, reason);
-        if (fd < 0) {
+        const FileDescriptor file = OpenPartFile(part, reason);
+        if (!file.IsOpen()) {
             break;
         }
         unsigned char header[512];
-        ReadFilled(fd, header, sizeof header);
-        close(fd);
+        ReadFilled(file.Get(), header, sizeof header);
         if (header[8] == 0xAA && header[9] == 0xBB && header[10] != 4) {
             break;
         }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +53,21 @@ std::string EndedAfter(uint32_t blocks) {
            (blocks == 1 ? " block." : " blocks.");
 }
 
+// The bytes a read of size bytes at offset must give from a file of length bytes.
+size_t BytesHeld(off_t length, off_t offset, size_t size) {
+    return length <= offset ? 0 : static_cast<size_t>(std::min<off_t>(length - offset, size));
+}
+
 }  // namespace
+
+void SwcView::PartCutShort(const std::string& part, const std::string& what, size_t got,
+                           size_t expected) {
+    const std::string text =
+        "The part file " + part + " was not sent whole: " + what + " gave " + std::to_string(got) +
+        " of its " + std::to_string(expected) + " bytes, " + std::to_string(expected - got) +
+        " are missing; the file may have been cut short while it was sent." + EndedAfter(bank);
+    linkfault(kLinkPartRefused, text.c_str());
+}
 
 void SwcView::count() {
     char title[32];
@@ -74,8 +89,8 @@ int SwcView::SfcLoad(const char* path) {
             return 1;
         }
         std::string reason;
-        imagefd = part.empty() ? -1 : OpenPartFile(part, reason);
-        if (imagefd < 0) {
+        imagefd = part.empty() ? FileDescriptor() : OpenPartFile(part, reason);
+        if (!imagefd.IsOpen()) {
             if (previous.empty()) {
                 // No header of this image was read: the closing mode byte must not come from
                 // whatever image went before.
@@ -94,9 +109,20 @@ int SwcView::SfcLoad(const char* path) {
             linkfault(kLinkPartMissing, text.c_str());
             return 1;
         }
-        ReadFilled(imagefd, header, sizeof header);
+        // The length at the open says what every read must give: a read that gives less means
+        // the file was cut short under the upload (or could not be read), and zeros sent in place
+        // of its bytes would go to the copier as if they were the image.
+        struct stat status;
+        const off_t length = fstat(imagefd.Get(), &status) == 0 ? status.st_size : 0;
+        const size_t headerRead = ReadFilled(imagefd.Get(), header, sizeof header);
+        if (headerRead < BytesHeld(length, 0, sizeof header)) {
+            imagefd.Reset();
+            PartCutShort(part, "its copier header", headerRead,
+                         BytesHeld(length, 0, sizeof header));
+            return 1;
+        }
         if (IsRefused(header)) {
-            close(imagefd);
+            imagefd.Reset();
             const std::string text =
                 "The part file " + part + " was not sent: its copier header gives the file type " +
                 std::to_string(header[kFileTypeByte]) +
@@ -107,10 +133,9 @@ int SwcView::SfcLoad(const char* path) {
         // The header's count alone decides how many blocks go out; one that runs past the end of
         // the file would send blocks of nothing, for hours at its largest, as if they were the
         // image.
-        struct stat status;
-        const uint32_t held = fstat(imagefd, &status) == 0 ? BlocksHeld(status.st_size) : 0;
+        const uint32_t held = BlocksHeld(length);
         if (BlockCount(header) > held) {
-            close(imagefd);
+            imagefd.Reset();
             const std::string text =
                 "The part file " + part + " was not sent: its copier header counts " +
                 std::to_string(BlockCount(header)) + " blocks of 8 KB, but the file holds " +
@@ -124,13 +149,24 @@ int SwcView::SfcLoad(const char* path) {
         download(header, kHeaderAddress, sizeof header);
         for (fileblock = 0; fileblock < BlockCount(header) && !portclosed; ++fileblock) {
             count();
-            ReadFilled(imagefd, block, sizeof block);
+            // A last block that the file holds only in part goes out filled with zeros.
+            const size_t expected =
+                BytesHeld(length, sizeof header + off_t{fileblock} * sizeof block, sizeof block);
+            const size_t got = ReadFilled(imagefd.Get(), block, sizeof block);
+            if (got < expected) {
+                imagefd.Reset();
+                PartCutShort(part,
+                             "block " + std::to_string(fileblock + 1) + " of " +
+                                 std::to_string(BlockCount(header)),
+                             got, expected);
+                return 1;
+            }
             WB(kBankGroupAddress, static_cast<char>(bank / kBanksPerGroup));
             MBK(static_cast<int>(bank));
             ++bank;
             download(block, kBlockAddress, sizeof block);
         }
-        close(imagefd);
+        imagefd.Reset();
         if (portclosed) {
             return 1;
         }

@@ -13,6 +13,9 @@
 #include <View.h>
 
 #include <cstdint>
+#include <string>
+
+#include "filedescriptor.h"
 
 // Application signature.
 extern const char* APP_SIG;
@@ -75,7 +78,7 @@ public:
     BPath imagepath;
     entry_ref imageref;
     int portfd = -1;
-    int imagefd = -1;
+    FileDescriptor imagefd;
     uint32_t fileblock = 0;
     uint32_t bank = 0;
     int format = 0;
@@ -132,4 +135,8 @@ public:
     void strobe();
     // Records how the action failed and tells the user on standard output and in an alert.
     void linkfault(LinkResult result, const char* text);
+    // Ends the upload at a read of the part file that gave fewer bytes than its length promised:
+    // what (the header, a block) got only got of its expected bytes.
+    void PartCutShort(const std::string& part, const std::string& what, size_t got,
+                      size_t expected);
 };

@@ -158,6 +158,13 @@ Scene PartRemovedDuringTheUpload(const std::string& folder) {
     return {first, second};
 }
 
+// Long enough for dravlet-cli's countdown to fill its pipe before the blocks that are cut off.
+Scene CutShortDuringTheUpload(const std::string& folder) {
+    const std::string path = In(folder, "cut.swc");
+    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    return {path, path};
+}
+
 Scene Game(const std::string& folder) {
     const std::string path = In(folder, "game.swc");
     WriteFile(path, GameImage(4, 0));
@@ -198,6 +205,10 @@ const std::string kNextPartNotAFile =
 const std::string kNextPartGone =
     "Cannot open the part file {folder}/GAMEB.SWC: No such file or directory.\nThe transfer was "
     "ended after 2100 blocks. Put all part files of the image in one folder and try again.";
+const std::string kCutShort =
+    "The part file {chosen} was not sent whole: block 2081 of 2100 gave 100 of its 8192 bytes, "
+    "8092 are missing; the file may have been cut short while it was sent.\nThe transfer was "
+    "ended after 2080 blocks.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nThe transfer "
     "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
@@ -276,6 +287,8 @@ const std::vector<Case>& Cases() {
                   kCountBeyondTheFile, 5, kNone, {kShortImage}),
         LinkFails("TransferPartRemovedDuringTheUpload", kTransfer, PartRemovedDuringTheUpload, kSim,
                   kNextPartGone, 5, kAtFirstBlock),
+        LinkFails("TransferOfAPartCutShortDuringTheUpload", kTransfer, CutShortDuringTheUpload,
+                  kSim, kCutShort, 5, kCutShortAtFirstBlock),
 
         LinkFails("TransferToAnUnknownPort", kTransfer, Game, kUnknown, kUnknownPortText, 3),
         LinkFails("UnlockAnUnknownPort", kUnlock, NoFile, kUnknown, kUnknownPortText, 3),
@@ -286,6 +299,12 @@ const std::vector<Case>& Cases() {
                   kCopierStoppedText, 4),
     };
     return cases;
+}
+
+void CutShort(const std::string& path) {
+    if (truncate(path.c_str(), kCutShortLength) != 0) {
+        throw std::runtime_error("cannot cut short " + path);
+    }
 }
 
 void PrintTo(const Case& badCase, std::ostream* out) {

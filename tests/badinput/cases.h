@@ -30,12 +30,19 @@ enum class Removal {
     kNone,
     kAfterChoice,   // between its choice and its identification (dravlet-cli: before the run)
     kAtFirstBlock,  // when the upload shows its first progress step
+    // The file is cut short (CutShort) when the upload shows its first progress step; dravlet-cli,
+    // whose output is read later, has then not yet read the blocks it loses.
+    kCutShortAtFirstBlock,
 };
+
+// What a file of kCutShortAtFirstBlock keeps: its header, 2080 of its 2100 blocks and 100 bytes.
+constexpr long long kCutShortLength = 512 + 2080 * 8192 + 100;
+void CutShort(const std::string& path);
 
 // What a case's maker built in its empty input folder.
 struct Scene {
     std::string chosen;   // the path chosen in the file panel or given to dravlet-cli
-    std::string removed;  // the file the run removes, as the case's Removal says
+    std::string removed;  // the file the run removes (or cuts short), as the case's Removal says
 };
 
 // The texts may name "{chosen}", "{folder}" (the input folder) and "{port}" (the device or the

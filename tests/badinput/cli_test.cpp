@@ -176,6 +176,9 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     if (badCase.removal == Removal::kAtFirstBlock) {
         whenOutputWaits = [&scene] { fs::remove(scene.removed); };
     }
+    if (badCase.removal == Removal::kCutShortAtFirstBlock) {
+        whenOutputWaits = [&scene] { CutShort(scene.removed); };
+    }
 
     const CliRun run =
         RunCli(Arguments(badCase, scene), PortValue(badCase.port, copier.Path().string()),

@@ -139,11 +139,16 @@ void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::strin
         EXPECT_EQ(std::filesystem::file_size(wire), kBytesBeforeTheCopierStops);
     }
 
-    std::vector<EntryState> expected = before;
-    std::erase_if(expected, [&](const EntryState& entry) {
+    auto changedByTheCase = [&](const EntryState& entry) {
         return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
-    });
-    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
+    };
+    std::vector<EntryState> expected = before, after = FolderState(folder);
+    std::erase_if(expected, changedByTheCase);
+    if (badCase.removal == Removal::kCutShortAtFirstBlock) {
+        EXPECT_EQ(std::filesystem::file_size(scene.removed), kCutShortLength);
+        std::erase_if(after, changedByTheCase);
+    }
+    EXPECT_EQ(after, expected) << "an input changed, vanished or appeared";
 }
 
 }  // namespace badinput

@@ -50,6 +50,10 @@ public:
             fs::remove(removeAtFirstBlock);
             removeAtFirstBlock.clear();
         }
+        if (!cutAtFirstBlock.empty() && title.rfind("Sending:", 0) == 0) {
+            CutShort(cutAtFirstBlock);
+            cutAtFirstBlock.clear();
+        }
     }
     int32 RunAlert(const kit::AlertState& alert) override {
         if (echoAlerts) {
@@ -59,6 +63,7 @@ public:
     }
 
     std::string removeAtFirstBlock;  // set before the action; used on the window's thread
+    std::string cutAtFirstBlock;     // the same
     bool echoAlerts = false;
 };
 
@@ -140,6 +145,8 @@ public:
             case Action::kTransfer:
                 fBackend.removeAtFirstBlock =
                     badCase.removal == Removal::kAtFirstBlock ? scene.removed : "";
+                fBackend.cutAtFirstBlock =
+                    badCase.removal == Removal::kCutShortAtFirstBlock ? scene.removed : "";
                 fView->button1->Invoke();
                 return Choose(badCase, scene);
             case Action::kUnlock:
@@ -277,7 +284,6 @@ protected:
         answer.settled = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-
 
     testsupport::TempDir inputs, copier, outputs;
     std::string folder, portPath;
