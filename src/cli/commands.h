@@ -12,6 +12,9 @@ enum ExitStatus : int {
     kExitPortNotOpened = 3,
     kExitCopierNotReady = 4,
     kExitPartFileFailed = 5,
+    kExitPortNotClosed = 7,  // the port's close failed: the copier's record may be lost
+    kExitWriteError = 8,     // a write to standard output failed
+    // 128 + N: interrupted by signal N
 };
 
 void AddInfoCommand(CLI::App& app, int& status);

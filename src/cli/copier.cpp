@@ -31,6 +31,8 @@ int ExitStatusFor(int linkresult) {
         case SwcView::kLinkPartRefused:
         case SwcView::kLinkPartMissing:
             return kExitPartFileFailed;
+        case SwcView::kLinkCloseFailed:
+            return kExitPortNotClosed;
         default:
             return kExitDone;
     }

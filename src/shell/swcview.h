@@ -124,12 +124,15 @@ public:
         kLinkCopierNotReady,  // tx closed the port device at its poll bound: the rest was not sent
         kLinkPartRefused,     // a part file's copier header names a file type the copier refuses
         kLinkPartMissing,     // a part file of the image could not be opened
+        kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
     };
     int linkresult = kLinkDone;
-    bool portclosed = false;  // tx closed the port device; no request goes to portfd any more
+    bool portclosed = false;   // the port device is closed; no request goes to portfd any more
+    std::string closefailure;  // why the close of the port device failed, or empty
     // Opens the port device into portfd for one action; false (and the user told) if it fails.
     bool openport();
-    // Ends the action: closes the device unless tx already has, and says so if it has.
+    // Ends the action: closes the device unless tx already has, and says so if it has, or if the
+    // close failed.
     void closeport();
     // The bare strobe toggle: control bit 0 inverted, nothing else touched.
     void strobe();

@@ -165,12 +165,6 @@ Scene CutShortDuringTheUpload(const std::string& folder) {
     return {path, path};
 }
 
-Scene Game(const std::string& folder) {
-    const std::string path = In(folder, "game.swc");
-    WriteFile(path, GameImage(4, 0));
-    return {path, ""};
-}
-
 Scene NoFile(const std::string&) {
     return {"", ""};
 }
@@ -209,6 +203,10 @@ const std::string kCutShort =
     "The part file {chosen} was not sent whole: block 2081 of 2100 gave 100 of its 8192 bytes, "
     "8092 are missing; the file may have been cut short while it was sent.\nThe transfer was "
     "ended after 2080 blocks.";
+const std::string kRecordLost =
+    "Closing the port failed: simulated copier: cannot write {port}/wire.bin: No such file or "
+    "directory\nWhat was sent may not have been recorded or may not have reached the copier "
+    "whole; try the action again.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nThe transfer "
     "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
@@ -247,6 +245,18 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
 }
 
 }  // namespace
+
+Scene LongGame(const std::string& folder) {
+    const std::string path = In(folder, "long.swc");
+    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    return {path, ""};
+}
+
+Scene Game(const std::string& folder) {
+    const std::string path = In(folder, "game.swc");
+    WriteFile(path, GameImage(4, 0));
+    return {path, ""};
+}
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -290,6 +300,29 @@ const std::vector<Case>& Cases() {
         LinkFails("TransferOfAPartCutShortDuringTheUpload", kTransfer, CutShortDuringTheUpload,
                   kSim, kCutShort, 5, kCutShortAtFirstBlock),
 
+        LinkFails("TransferWhileTheCopiersFolderIsRemoved", kTransfer, LongGame,
+                  kSimInAFolderThatGoes, kRecordLost, 7, kCopierFolderAtFirstBlock),
+        {"TransferToACopierWithLinksPlantedInItsFolder",
+         kTransfer,
+         Game,
+         kSimWithPlantedLinks,
+         kNone,
+         {},
+         "",
+         true,
+         false,
+         0},
+        {"TransferToACopierWithAFifoPlantedInItsFolder",
+         kTransfer,
+         Game,
+         kSimWithPlantedFifo,
+         kNone,
+         {},
+         "",
+         true,
+         false,
+         0},
+
         LinkFails("TransferToAnUnknownPort", kTransfer, Game, kUnknown, kUnknownPortText, 3),
         LinkFails("UnlockAnUnknownPort", kUnlock, NoFile, kUnknown, kUnknownPortText, 3),
         LinkFails("TransferToAMissingPortDevice", kTransfer, Game, kMissingDevice,
@@ -330,6 +363,8 @@ std::string PortPath(Port port, const std::string& copierFolder) {
             return copierFolder + "/parport9";
         case kNotAPort:
             return copierFolder + "/notaport";
+        case kSimInAFolderThatGoes:
+            return copierFolder + "/copier";
         default:
             return copierFolder;
     }
@@ -338,7 +373,11 @@ std::string PortPath(Port port, const std::string& copierFolder) {
 std::string PortValue(Port port, const std::string& copierFolder) {
     switch (port) {
         case kSim:
+        case kSimWithPlantedLinks:
+        case kSimWithPlantedFifo:
             return "sim:" + copierFolder;
+        case kSimInAFolderThatGoes:
+            return "sim:" + PortPath(port, copierFolder);
         case kSimStopsMidBlock:
             return "sim:" + copierFolder +
                    ",dead-after=" + std::to_string(kBytesBeforeTheCopierStops);
@@ -349,6 +388,42 @@ std::string PortValue(Port port, const std::string& copierFolder) {
             return "ppdev:" + PortPath(port, copierFolder);
     }
     return {};
+}
+
+void PreparePort(Port port, const std::string& copierFolder, const Scene& scene) {
+    const std::string path = PortPath(port, copierFolder);
+    switch (port) {
+        case kNotAPort:
+            WriteFile(path, "not a port");
+            break;
+        case kSimInAFolderThatGoes:
+            std::filesystem::create_directory(path);
+            break;
+        case kSimWithPlantedLinks:
+            std::filesystem::create_symlink(scene.chosen, In(path, "header.bin"));
+            std::filesystem::create_symlink(scene.chosen, In(path, "memory.bin"));
+            break;
+        case kSimWithPlantedFifo:
+            if (mkfifo(In(path, "wire.bin").c_str(), 0644) != 0) {
+                throw std::runtime_error("cannot make the FIFO in " + path);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool IsSimulated(Port port) {
+    switch (port) {
+        case kSim:
+        case kSimStopsMidBlock:
+        case kSimInAFolderThatGoes:
+        case kSimWithPlantedLinks:
+        case kSimWithPlantedFifo:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace badinput

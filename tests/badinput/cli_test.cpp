@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -162,10 +163,11 @@ protected:
 TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     const Case& badCase = GetParam();
     const std::string folder = fs::canonical(inputs.Path()).string();
-    const Scene scene = badCase.make(folder);
+    Scene scene = badCase.make(folder);
     const std::string portPath = PortPath(badCase.port, copier.Path().string());
-    if (badCase.port == Port::kNotAPort) {
-        std::ofstream(portPath) << "not a port";
+    PreparePort(badCase.port, copier.Path().string(), scene);
+    if (badCase.removal == Removal::kCopierFolderAtFirstBlock) {
+        scene.removed = portPath;
     }
     const std::vector<EntryState> before = FolderState(folder);
     // The command line is the choice: a file removed after it is gone when the program starts.
@@ -173,8 +175,9 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
         fs::remove(scene.removed);
     }
     std::function<void()> whenOutputWaits;
-    if (badCase.removal == Removal::kAtFirstBlock) {
-        whenOutputWaits = [&scene] { fs::remove(scene.removed); };
+    if (badCase.removal == Removal::kAtFirstBlock ||
+        badCase.removal == Removal::kCopierFolderAtFirstBlock) {
+        whenOutputWaits = [&scene] { fs::remove_all(scene.removed); };
     }
     if (badCase.removal == Removal::kCutShortAtFirstBlock) {
         whenOutputWaits = [&scene] { CutShort(scene.removed); };
@@ -204,6 +207,40 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
         EXPECT_NE(run.out.find("\nIntro/Trainer: "), std::string::npos) << run.out;
     }
     ExpectLeftAsItWas(badCase, scene, folder, copier.Path().string(), before);
+}
+
+// Two transfers at once into one simulated copier: the second waits for the first, so the folder
+// ends with the whole record of one of them, never with files of both.
+TEST(TwoTransfersAtOnce, LeaveTheWholeRecordOfOne) {
+    testsupport::TempDir inputs, copier, outputs;
+    const std::string folder = fs::canonical(inputs.Path()).string();
+    const Scene images[] = {LongGame(folder), Game(folder)};
+    const std::vector<EntryState> before = FolderState(folder);
+    const std::string port = "sim:" + copier.Path().string();
+    for (int round = 0; round < 3; ++round) {
+        std::future<CliRun> runs[2];
+        for (int i = 0; i < 2; ++i) {
+            runs[i] = std::async(std::launch::async, [&, i] {
+                return RunCli({"transfer", images[i].chosen}, port,
+                              outputs.File("stderr" + std::to_string(i)), {});
+            });
+        }
+        for (std::future<CliRun>& run : runs) {
+            const CliRun done = run.get();
+            EXPECT_EQ(done.status, 0) << done.err;
+        }
+        const std::string header = ReadFile(copier.File("header.bin"));
+        const std::string memory = ReadFile(copier.File("memory.bin"));
+        ASSERT_EQ(header.size(), 512u);
+        bool whole = false;
+        for (const Scene& image : images) {
+            const std::string bytes = ReadFile(image.chosen);
+            whole = whole || (header == bytes.substr(0, 512) && memory == bytes.substr(512));
+        }
+        EXPECT_TRUE(whole) << "header.bin and memory.bin are not of one transfer (round " << round
+                           << ")";
+    }
+    EXPECT_EQ(FolderState(folder), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheCli, testing::ValuesIn(Cases()),

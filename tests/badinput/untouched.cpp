@@ -127,13 +127,21 @@ std::vector<std::string> OpenDescriptors() {
 
 void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::string& folder,
                        const std::string& copierFolder, const std::vector<EntryState>& before) {
-    const std::filesystem::path wire = std::filesystem::path(copierFolder) / "wire.bin";
+    const std::filesystem::path record = PortPath(badCase.port, copierFolder);
+    const std::filesystem::path wire = record / "wire.bin";
     const bool recorded = std::filesystem::exists(wire);
-    const bool simulated = badCase.port == Port::kSim || badCase.port == Port::kSimStopsMidBlock;
     if (badCase.action == Action::kInformation) {
         EXPECT_FALSE(recorded) << "Information opened the port";
-    } else if (simulated && !badCase.ends) {
+    } else if (badCase.port == Port::kSimInAFolderThatGoes) {
+        EXPECT_FALSE(std::filesystem::exists(record)) << "the copier's folder came back";
+    } else if (IsSimulated(badCase.port) && !badCase.ends) {
         EXPECT_TRUE(recorded) << "the port was not closed";
+        // Written in place of whatever stood under their names, never through it.
+        for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
+            EXPECT_TRUE(
+                std::filesystem::is_regular_file(std::filesystem::symlink_status(record / name)))
+                << name << " is not a file of its own";
+        }
     }
     if (badCase.port == Port::kSimStopsMidBlock) {
         EXPECT_EQ(std::filesystem::file_size(wire), kBytesBeforeTheCopierStops);

@@ -47,7 +47,7 @@ public:
     void WindowTitleChanged(const BWindow* window, const std::string& title) override {
         RecordingBackend::WindowTitleChanged(window, title);
         if (!removeAtFirstBlock.empty() && title.rfind("Sending:", 0) == 0) {
-            fs::remove(removeAtFirstBlock);
+            fs::remove_all(removeAtFirstBlock);
             removeAtFirstBlock.clear();
         }
         if (!cutAtFirstBlock.empty() && title.rfind("Sending:", 0) == 0) {
@@ -144,7 +144,10 @@ public:
                 return Choose(badCase, scene);
             case Action::kTransfer:
                 fBackend.removeAtFirstBlock =
-                    badCase.removal == Removal::kAtFirstBlock ? scene.removed : "";
+                    badCase.removal == Removal::kAtFirstBlock ||
+                            badCase.removal == Removal::kCopierFolderAtFirstBlock
+                        ? scene.removed
+                        : "";
                 fBackend.cutAtFirstBlock =
                     badCase.removal == Removal::kCutShortAtFirstBlock ? scene.removed : "";
                 fView->button1->Invoke();
@@ -213,8 +216,9 @@ protected:
         folder = fs::canonical(inputs.Path()).string();
         scene = GetParam().make(folder);
         portPath = PortPath(GetParam().port, copier.Path().string());
-        if (GetParam().port == Port::kNotAPort) {
-            std::ofstream(portPath) << "not a port";
+        PreparePort(GetParam().port, copier.Path().string(), scene);
+        if (GetParam().removal == Removal::kCopierFolderAtFirstBlock) {
+            scene.removed = portPath;
         }
         setenv("DRAVLET_PORT", PortValue(GetParam().port, copier.Path().string()).c_str(), 1);
         before = FolderState(folder);

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <portdriver.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "drivertesting.h"
@@ -273,3 +280,59 @@ TEST(Sim, ReportsFilesItCannotWriteAtClose) {
 }
 
 }  // namespace
+
+// Two sessions in one directory would mix their files: the second waits for the first, a bounded
+// time, and is refused with a message if the first does not end.
+TEST(Sim, RefusesASecondSessionInItsDirectoryWhileTheFirstRuns) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    OpenDevice first;
+    const int before = CountOpenDescriptors();
+    EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_NE(std::string(portdriver::LastError()).find(directory.path() + " is in use"),
+              std::string::npos)
+        << portdriver::LastError();
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+TEST(Sim, LetsTheWaitingSessionInOnceTheFirstEnds) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    auto first = std::make_unique<OpenDevice>();
+    first->Send(Bytes{0x11, 0x22});
+    std::future<int> second = std::async(
+        std::launch::async, [] { return portdriver::open(portdriver::kDevicePath, 0x82); });
+    first.reset();
+    const int fd = second.get();
+    ASSERT_GE(fd, 0) << portdriver::LastError();
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), (Bytes{0x11, 0x22}));
+    EXPECT_EQ(portdriver::close(fd), 0) << portdriver::LastError();
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{});
+}
+
+// Whatever stands under a file's name is replaced, not written through: a link's target keeps
+// its bytes, and a FIFO is not opened (which would wait for a reader for good).
+TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
+    TemporaryDirectory directory, elsewhere;
+    const std::string target = elsewhere.File("precious");
+    ASSERT_TRUE(std::ofstream(target) << "precious");
+    std::filesystem::create_symlink(target, directory.File("header.bin"));
+    std::filesystem::create_symlink(elsewhere.File("new"), directory.File("memory.bin"));
+    ASSERT_EQ(mkfifo(directory.File("wire.bin").c_str(), 0644), 0);
+    ScopedPortVariable port("sim:" + directory.path());
+    {
+        OpenDevice device;
+        device.Send(Bytes{0x42});
+    }
+    EXPECT_EQ(ReadText(target), "precious");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("new")));
+    for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(directory.File(name))))
+            << name;
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x42});
+    // Nothing of the session is left beside its files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 3);
+}
