@@ -14,7 +14,7 @@ enum ExitStatus : int {
     kExitPartFileFailed = 5,
     kExitPortNotClosed = 7,  // the port's close failed: the copier's record may be lost
     kExitWriteError = 8,     // a write to standard output failed
-    // 128 + N: interrupted by signal N
+    kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 
 void AddInfoCommand(CLI::App& app, int& status);

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -33,6 +36,8 @@ int ExitStatusFor(int linkresult) {
             return kExitPartFileFailed;
         case SwcView::kLinkCloseFailed:
             return kExitPortNotClosed;
+        case SwcView::kLinkInterrupted:
+            return kExitSignalBase + interruptsignal.load();
         default:
             return kExitDone;
     }
@@ -149,7 +154,38 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     return ExitStatusFor(linkresult);
 }
 
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
+// (through interruptsignal) instead of killing the program mid-frame, with the port left as it was
+// and the simulated copier's record lost. A write that was waiting goes on (SA_RESTART).
+class InterruptsEndTheUpload {
+public:
+    InterruptsEndTheUpload() {
+        struct sigaction action {};
+        action.sa_handler = [](int signal) {
+            int none = 0;
+            interruptsignal.compare_exchange_strong(none, signal);
+        };
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &action, &fSaved[i]);
+        }
+    }
+    ~InterruptsEndTheUpload() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &fSaved[i], nullptr);
+        }
+    }
+    InterruptsEndTheUpload(const InterruptsEndTheUpload&) = delete;
+    InterruptsEndTheUpload& operator=(const InterruptsEndTheUpload&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction fSaved[std::size(kSignals)]{};
+};
+
 int Transfer(const std::string& file) {
+    InterruptsEndTheUpload interrupts;
     entry_ref ref;
     get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
     BPath resolved;

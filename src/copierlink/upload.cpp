@@ -48,9 +48,12 @@ bool IsRefused(const unsigned char* header) {
            header[kFileTypeByte] != kGameImageType;
 }
 
+std::string Blocks(uint32_t blocks) {
+    return std::to_string(blocks) + (blocks == 1 ? " block." : " blocks.");
+}
+
 std::string EndedAfter(uint32_t blocks) {
-    return "\nThe transfer was ended after " + std::to_string(blocks) +
-           (blocks == 1 ? " block." : " blocks.");
+    return "\nThe transfer was ended after " + Blocks(blocks);
 }
 
 // The bytes a read of size bytes at offset must give from a file of length bytes.
@@ -59,6 +62,18 @@ size_t BytesHeld(off_t length, off_t offset, size_t size) {
 }
 
 }  // namespace
+
+std::atomic<int> interruptsignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+bool SwcView::interrupted() {
+    if (interruptsignal.load() == 0) {
+        return false;
+    }
+    const std::string text = "The transfer was interrupted after " + Blocks(bank);
+    linkfault(kLinkInterrupted, text.c_str());
+    return true;
+}
 
 void SwcView::PartCutShort(const std::string& part, const std::string& what, size_t got,
                            size_t expected) {
@@ -85,7 +100,7 @@ int SwcView::SfcLoad(const char* path) {
     std::string part = path;
     std::string previous;  // the part file before, for a message when no name follows from it
     for (;;) {
-        if (portclosed) {
+        if (portclosed || interrupted()) {
             return 1;
         }
         std::string reason;
@@ -148,6 +163,10 @@ int SwcView::SfcLoad(const char* path) {
         MBK(0);
         download(header, kHeaderAddress, sizeof header);
         for (fileblock = 0; fileblock < BlockCount(header) && !portclosed; ++fileblock) {
+            if (interrupted()) {
+                imagefd.Reset();
+                return 1;
+            }
             count();
             // A last block that the file holds only in part goes out filled with zeros.
             const size_t expected =
@@ -200,6 +219,10 @@ void SwcView::StartTransfer() {
         return;
     }
     SfcLoad(path);
+    if (linkresult == kLinkInterrupted) {
+        closeport();
+        return;
+    }
     SUB(kStatusCode, static_cast<char>(bank), static_cast<char>(bank >> 8), 0);
     SUB(kModeCode, static_cast<char>(header[kModeByte]), 0, 0);
     strobe();

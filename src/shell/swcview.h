@@ -12,6 +12,7 @@
 #include <StringView.h>
 #include <View.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,11 @@ extern char velkver[6];
 
 // I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
 extern uint32_t lpt;
+
+// The number of a signal that asks the running upload to end, set from its handler; 0 while none
+// did. The upload looks at it before each block: what is on the wire is finished, the closing
+// commands are not sent (the copier must not start half an image) and the port is closed.
+extern std::atomic<int> interruptsignal;
 
 // Message codes of the four buttons, the four-character constants 'ROM', 'INF', 'UNL' and 'RUN'.
 enum : uint32 {
@@ -125,6 +131,7 @@ public:
         kLinkPartRefused,     // a part file's copier header names a file type the copier refuses
         kLinkPartMissing,     // a part file of the image could not be opened
         kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
+        kLinkInterrupted,     // interruptsignal ended the upload
     };
     int linkresult = kLinkDone;
     bool portclosed = false;   // the port device is closed; no request goes to portfd any more
@@ -138,6 +145,8 @@ public:
     void strobe();
     // Records how the action failed and tells the user on standard output and in an alert.
     void linkfault(LinkResult result, const char* text);
+    // Ends the upload when interruptsignal asks for it; false when it does not.
+    bool interrupted();
     // Ends the upload at a read of the part file that gave fewer bytes than its length promised:
     // what (the header, a block) got only got of its expected bytes.
     void PartCutShort(const std::string& part, const std::string& what, size_t got,
