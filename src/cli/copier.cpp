@@ -36,6 +36,8 @@ int ExitStatusFor(int linkresult) {
             return kExitPartFileFailed;
         case SwcView::kLinkCloseFailed:
             return kExitPortNotClosed;
+        case SwcView::kLinkImageNotOpened:
+            return kExitImageNotOpened;
         case SwcView::kLinkInterrupted:
             return kExitSignalBase + interruptsignal.load();
         default:

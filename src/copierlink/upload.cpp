@@ -215,7 +215,14 @@ void SwcView::StartTransfer() {
 
     const bool opened = openport();
     getcinfo(path);
+    if (!identified) {
+        linkresult = kLinkImageNotOpened;
+    }
     if (!opened) {
+        return;
+    }
+    if (!identified) {
+        closeport();
         return;
     }
     SfcLoad(path);

@@ -2,7 +2,7 @@
 #include <Alert.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "cartridgereport.h"
 #include "headerdecoding.h"
@@ -20,28 +20,30 @@ namespace {
 // Less than .25 Mbit.
 constexpr off_t kLongestShortImage = 32767;
 
-void EndProcess(int status) {
-    std::fflush(stdout);
-    std::_Exit(status);
-}
-
 Cartridge lastIdentification;
 
 }  // namespace
 
-void (*velk_fatal_exit)(int status) = EndProcess;
+void (*velk_fatal_exit)(int status) = nullptr;
 
 const Cartridge& LastIdentification() {
     return lastIdentification;
 }
 
 void SwcView::getcinfo(const char* path) {
+    identified = false;
     ImageBuffer buffer;
     off_t length = 0;
     FILE* image = OpenImageFile(path, buffer, length);
     if (image == nullptr) {
-        std::printf("\nVelk Error:  Cannot open input file \"%s.\"\n\n", path);
-        velk_fatal_exit(1);
+        const std::string text =
+            std::string("Velk Error:  Cannot open input file \"") + path + ".\"";
+        std::printf("\n%s\n\n", text.c_str());
+        std::fflush(stdout);
+        if (velk_fatal_exit != nullptr) {
+            velk_fatal_exit(1);
+        }
+        (new BAlert("Dravlet", text.c_str(), "OK"))->Go();
         return;
     }
 
@@ -60,4 +62,5 @@ void SwcView::getcinfo(const char* path) {
     std::fflush(stdout);  // the report belongs to this file, whoever reads standard output
     std::fclose(image);
     lastIdentification = cartridge;
+    identified = true;
 }

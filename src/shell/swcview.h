@@ -61,8 +61,10 @@ public:
     // Panel commands (shell/).
     void DisplayInfo();
 
-    // Identification and report of the image at path (identification/).
+    // Identification and report of the image at path (identification/); identified says whether
+    // the last one could open its image.
     void getcinfo(const char* path);
+    bool identified = false;
 
     // Copier link (copierlink/): the actions the user starts...
     void StartTransfer();
@@ -132,6 +134,7 @@ public:
         kLinkPartMissing,     // a part file of the image could not be opened
         kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
         kLinkInterrupted,     // interruptsignal ended the upload
+        kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
     };
     int linkresult = kLinkDone;
     bool portclosed = false;   // the port device is closed; no request goes to portfd any more

@@ -13,7 +13,8 @@ namespace badinput {
 namespace {
 
 constexpr const char* kShortImage = "Image specified is less than .25 Mbit in length.";
-constexpr const char* kVelkError = "\nVelk Error:  Cannot open input file \"{chosen}.\"\n\n";
+constexpr const char* kVelkAlert = "Velk Error:  Cannot open input file \"{chosen}.\"";
+const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
@@ -219,12 +220,13 @@ using Maker = Scene (*)(const std::string& folder);
 
 // An input that is identified and reported, after the alerts given.
 Case Identified(const char* name, Action action, Maker make, std::vector<std::string> alerts = {}) {
-    return {name, action, make, kSim, kNone, std::move(alerts), "", true, false, 0};
+    return {name, action, make, kSim, kNone, std::move(alerts), "", true, 0};
 }
 
-// A file that cannot be opened as an image: the identification's message, and the end.
+// A file that cannot be opened as an image: the identification's message, on standard output and
+// in an alert; the window goes on, dravlet-cli ends with status 1. A Transfer sends nothing.
 Case NotOpened(const char* name, Action action, Maker make, Removal removal = kNone) {
-    return {name, action, make, kSim, removal, {}, kVelkError, false, true, 1};
+    return {name, action, make, kSim, removal, {kVelkAlert}, kVelkError, false, 1};
 }
 
 // A copier action that fails: its message in an alert and on lines of their own on standard
@@ -240,7 +242,6 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
             std::move(alerts),
             "\n" + text + "\n",
             action == kTransfer,
-            false,
             cliStatus};
 }
 
@@ -310,7 +311,6 @@ const std::vector<Case>& Cases() {
          {},
          "",
          true,
-         false,
          0},
         {"TransferToACopierWithAFifoPlantedInItsFolder",
          kTransfer,
@@ -320,7 +320,6 @@ const std::vector<Case>& Cases() {
          {},
          "",
          true,
-         false,
          0},
 
         LinkFails("TransferToAnUnknownPort", kTransfer, Game, kUnknown, kUnknownPortText, 3),

@@ -62,7 +62,6 @@ struct Case {
     std::vector<std::string> alerts;  // every alert, in order (dravlet-cli prints them on stderr)
     std::string message;              // what standard output shows besides the report, or ""
     bool identified;                  // the image is identified and reported
-    bool ends;                        // the window program ends at once, with status 1
     int cliStatus;                    // dravlet-cli's exit status
 };
 

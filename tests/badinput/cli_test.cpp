@@ -191,8 +191,14 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     const std::string message = Expand(badCase.message, scene, folder, portPath);
     EXPECT_NE(run.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << run.out.substr(0, 2000);
+    // info goes on with its next file: a note on standard error stands for the alert.
+    const std::vector<std::string> alerts =
+        badCase.action == Action::kInformation && !badCase.identified
+            ? std::vector<std::string>{"dravlet-cli info: \"{chosen}\" could not be opened as an "
+                                       "image; give a readable regular file"}
+            : badCase.alerts;
     std::size_t at = 0;
-    for (const std::string& alert : badCase.alerts) {
+    for (const std::string& alert : alerts) {
         const std::string text = Expand(alert, scene, folder, portPath) + "\n";
         at = run.err.find(text, at);
         EXPECT_NE(at, std::string::npos)

@@ -134,7 +134,7 @@ void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::strin
         EXPECT_FALSE(recorded) << "Information opened the port";
     } else if (badCase.port == Port::kSimInAFolderThatGoes) {
         EXPECT_FALSE(std::filesystem::exists(record)) << "the copier's folder came back";
-    } else if (IsSimulated(badCase.port) && !badCase.ends) {
+    } else if (IsSimulated(badCase.port)) {
         EXPECT_TRUE(recorded) << "the port was not closed";
         // Written in place of whatever stood under their names, never through it.
         for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {

@@ -1,6 +1,6 @@
 // The window program on the kit's core, given every bad input of the table as a user gives it:
 // a button, then the file panel's reply. Its answer is read where the user sees it: the value
-// labels, the alerts and standard output. A case that ends the program runs in a child process.
+// labels, the alerts and standard output.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
@@ -55,16 +55,9 @@ public:
             cutAtFirstBlock.clear();
         }
     }
-    int32 RunAlert(const kit::AlertState& alert) override {
-        if (echoAlerts) {
-            std::fprintf(stderr, "%s\n", alert.text.c_str());
-        }
-        return RecordingBackend::RunAlert(alert);
-    }
 
     std::string removeAtFirstBlock;  // set before the action; used on the window's thread
     std::string cutAtFirstBlock;     // the same
-    bool echoAlerts = false;
 };
 
 // A handler on the window's thread: the sentinel answers once everything before it was handled;
@@ -116,7 +109,6 @@ struct Answer {
     std::vector<std::string> alerts;
     std::vector<std::string> labels;  // the nine value labels, Format to Intro/Trainer
     std::string out;
-    std::string errors;    // a child's standard error: its alerts, one text and newline each
     bool settled = false;  // the window handled everything within kPatience
 };
 
@@ -255,40 +247,6 @@ protected:
         return answer;
     }
 
-    // Runs the case in a child process that it ends; returns the child's exit status (-1 if it
-    // did not end within kPatience) and fills in what it printed.
-    int RunInChild(Answer& answer) {
-        const std::string out = outputs.File("child.out"), err = outputs.File("child.err");
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(outFd, STDOUT_FILENO);
-            dup2(errFd, STDERR_FILENO);
-            Backend backend;
-            backend.echoAlerts = true;
-            Panel panel(backend);
-            panel.Act(GetParam(), scene);
-            std::fflush(stdout);
-            _exit(99);  // the program went on
-        }
-        int status = -1;
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        answer.out = ReadFile(out);
-        answer.errors = ReadFile(err);
-        answer.settled = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     testsupport::TempDir inputs, copier, outputs;
     std::string folder, portPath;
     Scene scene;
@@ -298,24 +256,10 @@ protected:
 
 TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
     const Case& badCase = GetParam();
-    Answer answer;
-    if (badCase.ends) {
-        EXPECT_EQ(RunInChild(answer), 1) << "the window program must end with status 1";
-    } else {
-        answer = Run();
-        EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "a descriptor was left open";
-    }
+    const Answer answer = Run();
+    EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "a descriptor was left open";
     ASSERT_TRUE(answer.settled) << "the window did not finish the action";
-
-    if (badCase.ends) {
-        std::string alerts;
-        for (const std::string& alert : ExpandedAlerts()) {
-            alerts += alert + "\n";
-        }
-        EXPECT_EQ(answer.errors, alerts);
-    } else {
-        EXPECT_EQ(answer.alerts, ExpandedAlerts());
-    }
+    EXPECT_EQ(answer.alerts, ExpandedAlerts());
     const std::string message = Expanded(badCase.message);
     EXPECT_NE(answer.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << answer.out;
@@ -326,7 +270,7 @@ TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
         EXPECT_NE(answer.labels[0], "") << "no Format label";
         EXPECT_TRUE(answer.labels[2].ends_with(" Mbit")) << answer.labels[2];
         EXPECT_TRUE(answer.labels[7] == "Yes" || answer.labels[7] == "No") << answer.labels[7];
-    } else if (!badCase.ends) {
+    } else {
         EXPECT_EQ(answer.labels, std::vector<std::string>(9)) << "labels of no identification";
     }
 
