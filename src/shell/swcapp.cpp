@@ -1,5 +1,6 @@
 #include "swcapp.h"
 
+#include "quitontermination.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
@@ -12,6 +13,7 @@ SwcApp::SwcApp() : BApplication(APP_SIG) {
 
 int main() {
     SwcApp* app = new SwcApp();
+    const QuitOnTermination quitOnTermination(app->MainWindow());
     app->Run();
     return 0;
 }

@@ -12,7 +12,8 @@
 #      the closing commands;
 #   5. Unlock and Run Cart send their frames;
 #   6. closing the window, as a window manager's close box asks it to, ends the program with
-#      exit status 0, and its standard output holds the report and the countdown.
+#      exit status 0, and its standard output holds the report and the countdown;
+#   7. SIGTERM during a Transfer ends it the same way, once the whole image is uploaded.
 #
 # Usage: run_window.sh [--build DIR] [--close-tool PATH] [--screenshot FILE]
 #   --build DIR        the built build directory to install (default: build/ of the project)
@@ -158,10 +159,13 @@ chmod 700 "$work/runtime"
 # low for 6000 readings after every byte, so that an upload takes a second or more, as on a real
 # port.
 copier=$work/copier
-env -u WAYLAND_DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
-    DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" \
-    >"$work/program.out" 2>"$work/program.err" &
-program_pid=$!
+start_program() {
+    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+        DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" \
+        >"$work/program.out" 2>"$work/program.err" &
+    program_pid=$!
+}
+start_program
 
 # Whether the program still runs; an ended child stays a zombie until it is waited for.
 running() {
@@ -273,7 +277,8 @@ closing=d5aa960605$(printf '%02x' $kBlocks)0000$(printf '%02x' $((0x82 ^ kBlocks
 closing+=d5aa9606010000008686
 wire_length=$((570 + 8222 * kBlocks))
 upload_recorded() {
-    [[ $(stat -c %s "$copier/wire.bin") == "$wire_length" ]] &&
+    [[ -f $copier/wire.bin ]] &&
+        [[ $(stat -c %s "$copier/wire.bin") == "$wire_length" ]] &&
         [[ $(tail -c 19 "$copier/wire.bin" | hex) == "$closing" ]]
 }
 wait_until "the copier did not receive the upload and its closing commands" upload_recorded
@@ -302,4 +307,21 @@ report=$(cat "$work/program.out")
 grep -qx ' (NTSC)' <<<"$report" || fail "the report on standard output has no region line \" (NTSC)\""
 grep -qx '  0' <<<"$report" || fail "the upload's countdown on standard output did not reach 0"
 say "closing the window ended dravlet with status 0; the report reached standard output"
+
+# --- 7. SIGTERM during a Transfer: the window quits as if its close box was used, after the
+# upload it is handling, so the copier gets the whole image and its closing commands.
+rm -f "$copier"/*
+start_program
+find_window || fail "no window titled Dravlet came up the second time"
+choose_after Transfer 38 283
+sending() { [[ $(xdotool getwindowname "$window") == "Sending:"* ]]; }
+wait_until "the title never showed \"Sending: n\" after Transfer" sending
+kill -TERM "$program_pid"
+wait_until "dravlet did not end after SIGTERM" ended
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+((status == 0)) || fail "dravlet ended with exit status $status after SIGTERM"
+upload_recorded || fail "SIGTERM during the upload cut it short: the copier's record is not whole"
+say "SIGTERM during a Transfer ended dravlet with status 0 after the whole upload"
 say "passed"
