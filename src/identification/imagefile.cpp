@@ -6,24 +6,23 @@
 
 #include <cstring>
 
+#include "filedescriptor.h"
+
 FILE* OpenImageFile(const char* path, ImageBuffer& buffer, off_t& length) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. Reads from a regular file ignore the
     // flag today, but open(2) warns that this may change, so it is cleared again once the file is
     // known to be a regular one (F_SETFL sets only such status flags).
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return nullptr;
-    }
+    FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
-        close(fd);
+    if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(file.Get(), F_SETFL, 0) != 0) {
         return nullptr;
     }
-    FILE* image = fdopen(fd, "rb");
+    FILE* image = fdopen(file.Get(), "rb");
     if (image == nullptr) {
-        close(fd);
         return nullptr;
     }
+    file.Release();  // the stream has it now
     // A buffer of our own spares the stream asking the system for the best size.
     setvbuf(image, buffer, _IOFBF, sizeof buffer);
     // The length of a regular file, as seeking to its end would give it.
