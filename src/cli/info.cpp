@@ -227,7 +227,8 @@ void AddInfoCommand(CLI::App& app, int& status) {
         "\"console\" only) and a note on standard error; the other files are still identified "
         "and the exit status is 1. An image of less than .25 Mbit is still identified; its "
         "notice goes to standard error.\n"
-        "Exit status: 0 all identified; 1 a file could not be opened; 2 usage.");
+        "Exit status: 0 all identified; 1 a file could not be opened; 2 usage; 8 a write to "
+        "standard output failed.");
 
     auto files = std::make_shared<std::vector<std::string>>();
     auto json = std::make_shared<bool>(false);

@@ -7,10 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "partfiles.h"
 #include "swcview.h"
@@ -58,7 +58,11 @@ std::string EndedAfter(uint32_t blocks) {
 
 // The bytes a read of size bytes at offset must give from a file of length bytes.
 size_t BytesHeld(off_t length, off_t offset, size_t size) {
-    return length <= offset ? 0 : static_cast<size_t>(std::min<off_t>(length - offset, size));
+    if (length <= offset) {
+        return 0;
+    }
+    const auto rest = static_cast<std::make_unsigned_t<off_t>>(length - offset);
+    return rest < size ? static_cast<size_t>(rest) : size;
 }
 
 }  // namespace
@@ -169,8 +173,9 @@ int SwcView::SfcLoad(const char* path) {
             }
             count();
             // A last block that the file holds only in part goes out filled with zeros.
-            const size_t expected =
-                BytesHeld(length, sizeof header + off_t{fileblock} * sizeof block, sizeof block);
+            const off_t offset =
+                static_cast<off_t>(sizeof header + size_t{fileblock} * sizeof block);
+            const size_t expected = BytesHeld(length, offset, sizeof block);
             const size_t got = ReadFilled(imagefd.Get(), block, sizeof block);
             if (got < expected) {
                 imagefd.Reset();
