@@ -259,15 +259,20 @@ std::size_t WireBytesForBlocks(std::size_t n) {
 // Ctrl-C, SIGTERM or SIGHUP while an upload runs (held in its countdown by a full pipe): the
 // frame on the wire is finished, the port closed with the record written, and the program says
 // how far it got and ends with 128 + the signal's number.
-class Interrupted : public testing::TestWithParam<int> {
+// A game image of 2100 blocks in an input folder of its own, what that folder holds, and a
+// simulated copier's folder.
+template <typename Parameter>
+class OnALongImage : public testing::TestWithParam<Parameter> {
 protected:
     testsupport::TempDir inputs, copier, outputs;
-};
-
-TEST_P(Interrupted, EndsTheUploadAfterTheFrameOnTheWire) {
     const std::string folder = fs::canonical(inputs.Path()).string();
     const Scene scene = LongGame(folder);
     const std::vector<EntryState> before = FolderState(folder);
+};
+
+using Interrupted = OnALongImage<int>;
+
+TEST_P(Interrupted, EndsTheUploadAfterTheFrameOnTheWire) {
     const CliRun run = RunCli({"transfer", scene.chosen}, "sim:" + copier.Path().string(),
                               outputs.File("stderr"), [](pid_t child) { kill(child, GetParam()); });
 
@@ -335,15 +340,9 @@ void PrintTo(const UnwritableOutput& output, std::ostream* out) {
     *out << output.name;
 }
 
-class OutputFails : public testing::TestWithParam<UnwritableOutput> {
-protected:
-    testsupport::TempDir inputs, copier, outputs;
-};
+using OutputFails = OnALongImage<UnwritableOutput>;
 
 TEST_P(OutputFails, IsAFailureTold) {
-    const std::string folder = fs::canonical(inputs.Path()).string();
-    const Scene scene = LongGame(folder);
-    const std::vector<EntryState> before = FolderState(folder);
     int out = -1;
     if (GetParam().closedPipe) {
         int ends[2];
