@@ -215,8 +215,9 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     ExpectLeftAsItWas(badCase, scene, folder, copier.Path().string(), before);
 }
 
-// Two transfers at once into one simulated copier: the second waits for the first, so the folder
-// ends with the whole record of one of them, never with files of both.
+// Two transfers at once into one simulated copier: the second waits for the first (and is refused
+// with a message if the first takes longer than the wait), so the folder ends with the whole
+// record of one transfer that ran, never with files of both.
 TEST(TwoTransfersAtOnce, LeaveTheWholeRecordOfOne) {
     testsupport::TempDir inputs, copier, outputs;
     const std::string folder = fs::canonical(inputs.Path()).string();
@@ -231,17 +232,26 @@ TEST(TwoTransfersAtOnce, LeaveTheWholeRecordOfOne) {
                               outputs.File("stderr" + std::to_string(i)), {});
             });
         }
-        for (std::future<CliRun>& run : runs) {
-            const CliRun done = run.get();
-            EXPECT_EQ(done.status, 0) << done.err;
+        bool ran[2];
+        for (int i = 0; i < 2; ++i) {
+            const CliRun done = runs[i].get();
+            ran[i] = done.status == 0;
+            if (!ran[i]) {
+                EXPECT_EQ(done.status, 3) << done.err;
+                EXPECT_NE(done.out.find(" is in use by another session, which did not end within "),
+                          std::string::npos)
+                    << done.out;
+            }
         }
+        ASSERT_TRUE(ran[0] || ran[1]) << "neither transfer ran";
         const std::string header = ReadFile(copier.File("header.bin"));
         const std::string memory = ReadFile(copier.File("memory.bin"));
         ASSERT_EQ(header.size(), 512u);
         bool whole = false;
-        for (const Scene& image : images) {
-            const std::string bytes = ReadFile(image.chosen);
-            whole = whole || (header == bytes.substr(0, 512) && memory == bytes.substr(512));
+        for (int i = 0; i < 2; ++i) {
+            const std::string bytes = ReadFile(images[i].chosen);
+            whole =
+                whole || (ran[i] && header == bytes.substr(0, 512) && memory == bytes.substr(512));
         }
         EXPECT_TRUE(whole) << "header.bin and memory.bin are not of one transfer (round " << round
                            << ")";

@@ -317,7 +317,11 @@ choose_after Transfer 38 283
 sending() { [[ $(xdotool getwindowname "$window") == "Sending:"* ]]; }
 wait_until "the title never showed \"Sending: n\" after Transfer" sending
 kill -TERM "$program_pid"
-wait_until "dravlet did not end after SIGTERM" ended
+deadline=$((SECONDS + 120))
+while running; do
+    ((SECONDS < deadline)) || fail "dravlet did not end within 120 s after SIGTERM"
+    sleep 0.1
+done
 status=0
 wait "$program_pid" || status=$?
 program_pid=""
