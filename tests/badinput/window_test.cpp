@@ -6,8 +6,6 @@
 #include <AppDefs.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,7 +15,6 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <thread>
 
 #include "cases.h"
 #include "recording_backend.h"
