@@ -13,8 +13,11 @@ enum ExitStatus : int {
     kExitCopierNotReady = 4,
     kExitPartFileFailed = 5,
     kExitBadChecksum = 6,
+    kExitPortNotClosed = 7,  // the port's close failed: the copier's record may be lost
+    kExitWriteError = 8,     // a write to standard output failed
     kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
     kExitOutputFailed = 10,  // swc, strip, join: the output could not be made
+    kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 
 void AddInfoCommand(CLI::App& app, int& status);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -34,6 +36,12 @@ int ExitStatusFor(int linkresult) {
         case SwcView::kLinkPartRefused:
         case SwcView::kLinkPartMissing:
             return kExitPartFileFailed;
+        case SwcView::kLinkCloseFailed:
+            return kExitPortNotClosed;
+        case SwcView::kLinkImageNotOpened:
+            return kExitImageNotOpened;
+        case SwcView::kLinkInterrupted:
+            return kExitSignalBase + interruptsignal.load();
         default:
             return kExitDone;
     }
@@ -45,19 +53,18 @@ uint32_t BlocksToSend(const std::string& path) {
     uint32_t blocks = 0;
     for (std::string part = path; !part.empty();) {
         std::string reason;
-        const int fd = OpenPartFile(part, reason);
-        if (fd < 0) {
+        const FileDescriptor file = OpenPartFile(part, reason);
+        if (!file.IsOpen()) {
             break;
         }
         struct stat status;
-        if (part == path && fstat(fd, &status) == 0 && !HasCopierHeader(status.st_size)) {
-            close(fd);  // the upload makes the header of a bare image, counting its blocks
+        if (part == path && fstat(file.Get(), &status) == 0 && !HasCopierHeader(status.st_size)) {
+            // The upload makes the header of a bare image, counting its blocks.
             return static_cast<uint32_t>(
                 std::min<uint64_t>(BlocksFor(status.st_size), kLargestBlockCount));
         }
         CopierHeader header;
-        ReadFilled(fd, header, sizeof header);
-        close(fd);
+        ReadFilled(file.Get(), header, sizeof header);
         if (IsRefusedHeader(header)) {
             break;
         }
@@ -148,7 +155,38 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     return ExitStatusFor(linkresult);
 }
 
+// While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
+// (through interruptsignal) instead of killing the program mid-frame, with the port left as it was
+// and the simulated copier's record lost. A write that was waiting goes on (SA_RESTART).
+class InterruptsEndTheUpload {
+public:
+    InterruptsEndTheUpload() {
+        struct sigaction action {};
+        action.sa_handler = [](int signal) {
+            int none = 0;
+            interruptsignal.compare_exchange_strong(none, signal);
+        };
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &action, &fSaved[i]);
+        }
+    }
+    ~InterruptsEndTheUpload() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+            sigaction(kSignals[i], &fSaved[i], nullptr);
+        }
+    }
+    InterruptsEndTheUpload(const InterruptsEndTheUpload&) = delete;
+    InterruptsEndTheUpload& operator=(const InterruptsEndTheUpload&) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction fSaved[std::size(kSignals)]{};
+};
+
 int Transfer(const std::string& file, const std::string& map) {
+    InterruptsEndTheUpload interrupts;
     entry_ref ref;
     get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
     BPath resolved;

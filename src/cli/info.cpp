@@ -280,7 +280,8 @@ void AddInfoCommand(CLI::App& app, int& status) {
         "map is the panel's). A file that cannot be read through for it gets a note on standard "
         "error and no verdict (no \"verify\").\n"
         "Exit status: 0 all identified (and with --verify, every checksum good); 1 a file could "
-        "not be opened or read; 2 usage; 6 with --verify, a checksum was bad (1 goes before 6).");
+        "not be opened or read; 2 usage; 6 with --verify, a checksum was bad (1 goes before 6); 8 "
+        "a write to standard output failed.");
 
     auto files = std::make_shared<std::vector<std::string>>();
     auto json = std::make_shared<bool>(false);

@@ -7,20 +7,14 @@
 
 #include "partfiles.h"
 
-InputFile::~InputFile() {
-    if (fFd >= 0) {
-        close(fFd);
-    }
-}
-
 bool InputFile::Open(const std::string& path, std::string& reason) {
     fPath = path;
-    fFd = OpenPartFile(path, reason);
-    if (fFd < 0) {
+    fFile = OpenPartFile(path, reason);
+    if (!fFile.IsOpen()) {
         return false;
     }
     struct stat status;
-    if (fstat(fFd, &status) != 0) {
+    if (fstat(fFile.Get(), &status) != 0) {
         reason = std::strerror(errno);
         return false;
     }
@@ -33,7 +27,7 @@ bool InputFile::Open(const std::string& path, std::string& reason) {
 bool InputFile::ReadAt(off_t offset, unsigned char* buffer, std::size_t size,
                        std::string& reason) const {
     while (size > 0) {
-        const ssize_t got = pread(fFd, buffer, size, offset);
+        const ssize_t got = pread(fFile.Get(), buffer, size, offset);
         if (got < 0 && errno == EINTR) {
             continue;
         }

@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <string>
 
+#include "filedescriptor.h"
+
 class InputFile {
 public:
     InputFile() = default;
-    ~InputFile();
 
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -27,12 +28,12 @@ public:
     bool IsFile(const struct stat& status) const;
 
     const std::string& Path() const { return fPath; }
-    int Fd() const { return fFd; }
+    int Fd() const { return fFile.Get(); }
     off_t Size() const { return fSize; }
 
 private:
     std::string fPath;
-    int fFd = -1;
+    FileDescriptor fFile;
     off_t fSize = 0;
     dev_t fDevice = 0;
     ino_t fInode = 0;

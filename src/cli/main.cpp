@@ -1,7 +1,9 @@
 // dravlet-cli: the program's actions without a window, for scripts and batch work.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "checkedstdout.h"
 #include "commands.h"
 
 namespace {
@@ -39,6 +41,9 @@ bool IsUnknownCommand(const CLI::App& app, const char* word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that went away is a failed write, told at the end, not a death mid-frame.
+    std::signal(SIGPIPE, SIG_IGN);
+    CheckedStdout output;
     CLI::App app{
         "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild "
         "Card copier on the parallel port.",
@@ -52,9 +57,10 @@ int main(int argc, char** argv) {
         "DIR).\n"
         "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port device "
         "could not be opened; 4 the copier never became ready; 5 an image or a part file was "
-        "refused or missing; 6 info --verify found a bad checksum; 9 the input of swc, strip or "
-        "join is not of the kind the tool takes; 10 the output of swc, strip or join could not be "
-        "written.");
+        "refused, missing or cut short while it was sent; 6 info --verify found a bad checksum; 7 "
+        "the port's close failed (the copier's record may be lost); 8 a write to standard output "
+        "failed; 9 the input of swc, strip or join is not of the kind the tool takes; 10 the "
+        "output of swc, strip or join could not be written; 128+N interrupted by signal N.");
 
     int status = kExitDone;
     AddInfoCommand(app, status);
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& helpOrVersion) {
-        return app.exit(helpOrVersion);
+        return output.Finish(app.exit(helpOrVersion));
     } catch (const CLI::ParseError& error) {
         if (IsUnknownCommand(app, FirstWord(argc, argv))) {
             return kExitUsage;
@@ -72,5 +78,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dravlet-cli: %s (try dravlet-cli --help)\n", error.what());
         return kExitUsage;
     }
-    return status;
+    return output.Finish(status);
 }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "swcview.h"
 
@@ -20,6 +21,7 @@ constexpr unsigned char kSubCommand = 6;
 bool SwcView::openport() {
     linkresult = kLinkDone;
     portclosed = false;
+    closefailure.clear();
     portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
     if (portfd >= 0) {
         return true;
@@ -35,13 +37,26 @@ bool SwcView::openport() {
 
 void SwcView::closeport() {
     if (!portclosed) {
-        portdriver::close(portfd);
-        return;
+        portclosed = true;
+        if (portdriver::close(portfd) < 0) {
+            closefailure = portdriver::LastError();
+        }
+    } else {
+        linkfault(kLinkCopierNotReady,
+                  "The copier did not become ready: the parallel port showed no ready signal in "
+                  "8193 readings, so the port was closed and the rest was not sent.\nCheck that "
+                  "the copier is switched on, connected to the port and waiting, then try again.");
     }
-    linkfault(kLinkCopierNotReady,
-              "The copier did not become ready: the parallel port showed no ready signal in 8193 "
-              "readings, so the port was closed and the rest was not sent.\nCheck that the copier "
-              "is switched on, connected to the port and waiting, then try again.");
+    // The close is where the simulated copier writes its record, and where a port is released:
+    // a failure there means that what was sent may not be where the user will look for it.
+    if (!closefailure.empty()) {
+        const std::string text = "Closing the port failed: " + closefailure +
+                                 "\nWhat was sent may not have been recorded or may not have "
+                                 "reached the copier whole; try the action again.";
+        closefailure.clear();
+        linkfault(linkresult == kLinkDone ? kLinkCloseFailed : static_cast<LinkResult>(linkresult),
+                  text.c_str());
+    }
 }
 
 void SwcView::linkfault(LinkResult result, const char* text) {

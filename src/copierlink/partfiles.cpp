@@ -31,21 +31,21 @@ std::string NextPartPath(const std::string& path) {
     return next;
 }
 
-int OpenPartFile(const std::string& path, std::string& reason) {
+FileDescriptor OpenPartFile(const std::string& path, std::string& reason) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. The flag is cleared again once the
     // file is known to be a regular one.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen()) {
         reason = std::strerror(errno);
-        return -1;
+        return file;
     }
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || fcntl(fd, F_SETFL, 0) != 0) {
+    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(file.Get(), F_SETFL, 0) != 0) {
         reason = "it is not a regular file";
-        close(fd);
-        return -1;
+        file.Reset();
     }
-    return fd;
+    return file;
 }
 
 uint32_t BlocksHeld(off_t size) {
@@ -53,7 +53,7 @@ uint32_t BlocksHeld(off_t size) {
     return size <= kHeader ? 0 : static_cast<uint32_t>(BlocksFor(size - kHeader));
 }
 
-void ReadFilled(int fd, unsigned char* buffer, size_t size) {
+size_t ReadFilled(int fd, unsigned char* buffer, size_t size) {
     size_t filled = 0;
     while (filled < size) {
         const ssize_t got = read(fd, buffer + filled, size - filled);
@@ -66,4 +66,5 @@ void ReadFilled(int fd, unsigned char* buffer, size_t size) {
         }
     }
     std::memset(buffer + filled, 0, size - filled);
+    return filled;
 }

@@ -39,7 +39,9 @@ void SwcView::tx(unsigned char value) {
     if ((status & kReadyBit) == 0) {
         // The copier is gone or switched off. The descriptor is closed here, once; from now on
         // tx and strobe send nothing, and the action reports it when it ends.
-        portdriver::close(portfd);
+        if (portdriver::close(portfd) < 0) {
+            closefailure = portdriver::LastError();
+        }
         portclosed = true;
         return;
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "cartridgecodes.h"
 #include "copierheader.h"
@@ -30,9 +31,21 @@ constexpr char kModeCode = 1;    // closing sub-command: the mode byte
 
 constexpr useconds_t kStepPause = 60;
 
+std::string Blocks(uint32_t blocks) {
+    return std::to_string(blocks) + (blocks == 1 ? " block." : " blocks.");
+}
+
 std::string EndedAfter(uint32_t blocks) {
-    return "\nThe transfer was ended after " + std::to_string(blocks) +
-           (blocks == 1 ? " block." : " blocks.");
+    return "\nThe transfer was ended after " + Blocks(blocks);
+}
+
+// The bytes a read of size bytes at offset must give from a file of length bytes.
+size_t BytesHeld(off_t length, off_t offset, size_t size) {
+    if (length <= offset) {
+        return 0;
+    }
+    const auto rest = static_cast<std::make_unsigned_t<off_t>>(length - offset);
+    return rest < size ? static_cast<size_t>(rest) : size;
 }
 
 off_t FileSize(int fd) {
@@ -40,11 +53,8 @@ off_t FileSize(int fd) {
     return fstat(fd, &status) == 0 ? status.st_size : 0;
 }
 
-// Reads the copier header of the part file open at fd into header. Returns why the file cannot go
-// up, or nothing when it can.
-std::string ReadHeaderOf(int fd, unsigned char* header) {
-    ReadFilled(fd, header, kCopierHeaderSize);
-    const off_t size = FileSize(fd);
+// Why a part file of size bytes with this copier header cannot go up, or nothing when it can.
+std::string RefusalOf(const unsigned char* header, off_t size) {
     if (size < static_cast<off_t>(kCopierHeaderSize)) {
         // Zeros in place of the missing bytes would make a header the file never had.
         return "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
@@ -65,13 +75,12 @@ std::string ReadHeaderOf(int fd, unsigned char* header) {
     return {};
 }
 
-// Makes the copier header for the bare image open at fd, which is sent from its first byte on.
+// Makes the copier header for a bare image of size bytes, which is sent from its first byte on.
 // Returns why the image cannot go up, or nothing when it can.
-std::string MakeHeaderFor(int fd, MadeHeader& made, unsigned char* header) {
+std::string MakeHeaderFor(off_t size, MadeHeader& made, unsigned char* header) {
     // Refused, the image leaves a header of zeros: the closing mode byte must not come from
     // whatever image went before.
     std::memset(header, 0, kCopierHeaderSize);
-    const off_t size = FileSize(fd);
     if (size == 0) {
         return "it is empty.";
     }
@@ -85,6 +94,27 @@ std::string MakeHeaderFor(int fd, MadeHeader& made, unsigned char* header) {
 }
 
 }  // namespace
+
+std::atomic<int> interruptsignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+bool SwcView::interrupted() {
+    if (interruptsignal.load() == 0) {
+        return false;
+    }
+    const std::string text = "The transfer was interrupted after " + Blocks(bank);
+    linkfault(kLinkInterrupted, text.c_str());
+    return true;
+}
+
+void SwcView::PartCutShort(const std::string& part, const std::string& what, size_t got,
+                           size_t expected) {
+    const std::string text =
+        "The part file " + part + " was not sent whole: " + what + " gave " + std::to_string(got) +
+        " of its " + std::to_string(expected) + " bytes, " + std::to_string(expected - got) +
+        " are missing; the file may have been cut short while it was sent." + EndedAfter(bank);
+    linkfault(kLinkPartRefused, text.c_str());
+}
 
 void SwcView::count() {
     char title[32];
@@ -104,12 +134,12 @@ int SwcView::SfcLoad(const char* path) {
     std::string part = path;
     std::string previous;  // the part file before, for a message when no name follows from it
     for (;;) {
-        if (portclosed) {
+        if (portclosed || interrupted()) {
             return 1;
         }
         std::string reason;
-        imagefd = part.empty() ? -1 : OpenPartFile(part, reason);
-        if (imagefd < 0) {
+        imagefd = part.empty() ? FileDescriptor() : OpenPartFile(part, reason);
+        if (!imagefd.IsOpen()) {
             if (previous.empty()) {
                 // No header of this image was read: the closing mode byte must not come from
                 // whatever image went before.
@@ -128,15 +158,31 @@ int SwcView::SfcLoad(const char* path) {
             linkfault(kLinkPartMissing, text.c_str());
             return 1;
         }
+        // The length at the open says what every read must give: a read that gives less means
+        // the file was cut short under the upload (or could not be read), and zeros sent in place
+        // of its bytes would go to the copier as if they were the image.
+        const off_t length = FileSize(imagefd.Get());
         // Only the first file can lack a copier header: without one, nothing says a part follows.
         const bool making = previous.empty() && imageheaderless;
+        const off_t dataStart = making ? 0 : static_cast<off_t>(kCopierHeaderSize);
         MadeHeader made;
         made.hirom = headermap == kMapHiRom || (headermap == kMapIdentified && h == 1);
         made.ramsize = ramsize;
-        const std::string refusal =
-            making ? MakeHeaderFor(imagefd, made, header) : ReadHeaderOf(imagefd, header);
+        std::string refusal;
+        if (making) {
+            refusal = MakeHeaderFor(length, made, header);
+        } else {
+            const size_t headerRead = ReadFilled(imagefd.Get(), header, sizeof header);
+            const size_t headerHeld = BytesHeld(length, 0, sizeof header);
+            if (headerRead < headerHeld) {
+                imagefd.Reset();
+                PartCutShort(part, "its copier header", headerRead, headerHeld);
+                return 1;
+            }
+            refusal = RefusalOf(header, length);
+        }
         if (!refusal.empty()) {
-            close(imagefd);
+            imagefd.Reset();
             std::string text = making ? "The image " : "The part file ";
             text += part + " was not sent: ";
             text += refusal + EndedAfter(bank);
@@ -152,14 +198,29 @@ int SwcView::SfcLoad(const char* path) {
         MBK(0);
         download(header, kHeaderAddress, sizeof header);
         for (fileblock = 0; fileblock < HeaderBlockCount(header) && !portclosed; ++fileblock) {
+            if (interrupted()) {
+                imagefd.Reset();
+                return 1;
+            }
             count();
-            ReadFilled(imagefd, block, sizeof block);
+            // A last block that the file holds only in part goes out filled with zeros.
+            const off_t offset = dataStart + static_cast<off_t>(size_t{fileblock} * sizeof block);
+            const size_t expected = BytesHeld(length, offset, sizeof block);
+            const size_t got = ReadFilled(imagefd.Get(), block, sizeof block);
+            if (got < expected) {
+                imagefd.Reset();
+                PartCutShort(part,
+                             "block " + std::to_string(fileblock + 1) + " of " +
+                                 std::to_string(HeaderBlockCount(header)),
+                             got, expected);
+                return 1;
+            }
             WB(kBankGroupAddress, static_cast<char>(bank / kBanksPerGroup));
             MBK(static_cast<int>(bank));
             ++bank;
             download(block, kBlockAddress, sizeof block);
         }
-        close(imagefd);
+        imagefd.Reset();
         if (portclosed) {
             return 1;
         }
@@ -189,10 +250,21 @@ void SwcView::StartTransfer() {
 
     const bool opened = openport();
     getcinfo(path);
+    if (!identified) {
+        linkresult = kLinkImageNotOpened;
+    }
     if (!opened) {
         return;
     }
+    if (!identified) {
+        closeport();
+        return;
+    }
     SfcLoad(path);
+    if (linkresult == kLinkInterrupted) {
+        closeport();
+        return;
+    }
     SUB(kStatusCode, static_cast<char>(bank), static_cast<char>(bank >> 8), 0);
     SUB(kModeCode, static_cast<char>(header[kModeField]), 0, 0);
     strobe();

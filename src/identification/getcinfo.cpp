@@ -1,10 +1,8 @@
 // The panel view's identification of an image file: layout and header decoding, then the report.
 #include <Alert.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "cartridgereport.h"
 #include "headerdecoding.h"
@@ -22,27 +20,31 @@ namespace {
 // Less than .25 Mbit.
 constexpr off_t kLongestShortImage = 32767;
 
-void EndProcess(int status) {
-    std::fflush(stdout);
-    std::_Exit(status);
-}
-
 Cartridge lastIdentification;
 
 }  // namespace
 
-void (*velk_fatal_exit)(int status) = EndProcess;
+void (*velk_fatal_exit)(int status) = nullptr;
 
 const Cartridge& LastIdentification() {
     return lastIdentification;
 }
 
 void SwcView::getcinfo(const char* path) {
+    identified = false;
     off_t length = 0;
-    const int image = OpenImageFile(path, length);
-    if (image < 0) {
-        std::printf("\nVelk Error:  Cannot open input file \"%s.\"\n\n", path);
-        velk_fatal_exit(1);
+    const FileDescriptor image = OpenImageFile(path, length);
+    if (!image.IsOpen()) {
+        const std::string text =
+            std::string("Velk Error:  Cannot open input file \"") + path + ".\"";
+        std::printf("\n%s\n\n", text.c_str());
+        std::fflush(stdout);
+        if (velk_fatal_exit != nullptr) {
+            velk_fatal_exit(1);
+        }
+        (new BAlert("Dravlet", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_STOP_ALERT))
+            ->Go();
         return;
     }
 
@@ -51,7 +53,7 @@ void SwcView::getcinfo(const char* path) {
         (new BAlert("Dravlet", "Image specified is less than .25 Mbit in length.", "OK"))->Go();
     }
 
-    const Cartridge cartridge = DecodeImage(image, length);
+    const Cartridge cartridge = DecodeImage(image.Get(), length);
     format = cartridge.format;
     h = cartridge.h;
     kk = cartridge.kk;
@@ -59,6 +61,6 @@ void SwcView::getcinfo(const char* path) {
 
     ReportCartridge(*this, cartridge);
     std::fflush(stdout);  // the report belongs to this file, whoever reads standard output
-    close(image);
     lastIdentification = cartridge;
+    identified = true;
 }

@@ -3,12 +3,11 @@
 
 #include "headerdecoding.h"
 
-// How getcinfo ends the process when an image cannot be opened, after printing its message; it is
-// given the exit status. The window program's other threads (the GUI thread among them) are still
-// running then, so the default flushes standard output and leaves at once, without running the
-// static destructors under their feet. dravlet-cli replaces it so that one unopenable file among
-// many does not end the batch: getcinfo holds no resource when it calls this, and returns at once
-// should the replacement return.
+// Called, when set, with the exit status 1 after getcinfo has printed the message of an image that
+// cannot be opened, and before the alert that shows it. By default nothing is set: the window
+// stays up (a file that went away or is no regular file is no reason to end the program), and
+// getcinfo returns with nothing identified. dravlet-cli's info sets it to go on with its next file
+// without the alert; getcinfo holds no resource when it calls this.
 extern void (*velk_fatal_exit)(int status);
 
 // The values decoded by the last identification that got as far as its report; before any, all

@@ -7,21 +7,17 @@
 #include <cerrno>
 #include <cstring>
 
-int OpenImageFile(const char* path, off_t& length) {
+FileDescriptor OpenImageFile(const char* path, off_t& length) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer. Reads from a regular file ignore the
     // flag; open(2) warns that this may change, so a read that would block clears it then.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
+    FileDescriptor image(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return -1;
+    if (!image.IsOpen() || fstat(image.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return FileDescriptor();
     }
     // The length of a regular file, as seeking to its end would give it.
     length = status.st_size;
-    return fd;
+    return image;
 }
 
 void ReadImageBytes(int image, off_t offset, unsigned char* target, std::size_t count) {

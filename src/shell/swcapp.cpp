@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "commandline.h"
+#include "quitontermination.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
         return AnswerWithoutWindow(line);
     }
     SwcApp* app = new SwcApp();
+    const QuitOnTermination quitOnTermination(app->MainWindow());
     app->Run();
     return 0;
 }

@@ -12,7 +12,11 @@
 #include <StringView.h>
 #include <View.h>
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+
+#include "filedescriptor.h"
 
 // Application signature.
 extern const char* APP_SIG;
@@ -31,6 +35,11 @@ extern char velkver[6];
 
 // I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
 extern uint32_t lpt;
+
+// The number of a signal that asks the running upload to end, set from its handler; 0 while none
+// did. The upload looks at it before each block: what is on the wire is finished, the closing
+// commands are not sent (the copier must not start half an image) and the port is closed.
+extern std::atomic<int> interruptsignal;
 
 // Message codes of the four buttons, the four-character constants 'ROM', 'INF', 'UNL' and 'RUN'.
 enum : uint32 {
@@ -52,8 +61,10 @@ public:
     // Panel commands (shell/).
     void DisplayInfo();
 
-    // Identification and report of the image at path (identification/).
+    // Identification and report of the image at path (identification/); identified says whether
+    // the last one could open its image.
     void getcinfo(const char* path);
+    bool identified = false;
 
     // Copier link (copierlink/): the actions the user starts...
     void StartTransfer();
@@ -75,7 +86,7 @@ public:
     BPath imagepath;
     entry_ref imageref;
     int portfd = -1;
-    int imagefd = -1;
+    FileDescriptor imagefd;
     uint32_t fileblock = 0;
     uint32_t bank = 0;
     int format = 0;
@@ -121,12 +132,17 @@ public:
         kLinkCopierNotReady,  // tx closed the port device at its poll bound: the rest was not sent
         kLinkPartRefused,     // a part file's copier header names a file type the copier refuses
         kLinkPartMissing,     // a part file of the image could not be opened
+        kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
+        kLinkInterrupted,     // interruptsignal ended the upload
+        kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
     };
     int linkresult = kLinkDone;
-    bool portclosed = false;  // tx closed the port device; no request goes to portfd any more
+    bool portclosed = false;   // the port device is closed; no request goes to portfd any more
+    std::string closefailure;  // why the close of the port device failed, or empty
     // Opens the port device into portfd for one action; false (and the user told) if it fails.
     bool openport();
-    // Ends the action: closes the device unless tx already has, and says so if it has.
+    // Ends the action: closes the device unless tx already has, and says so if it has, or if the
+    // close failed.
     void closeport();
     // The bare strobe toggle: control bit 0 inverted, nothing else touched.
     void strobe();
@@ -137,4 +153,11 @@ public:
     // identification's, or the one the user names where the identification misreads the image.
     enum HeaderMap : int { kMapIdentified, kMapLoRom, kMapHiRom };
     int headermap = kMapIdentified;
+
+    // Ends the upload when interruptsignal asks for it; false when it does not.
+    bool interrupted();
+    // Ends the upload at a read of the part file that gave fewer bytes than its length promised:
+    // what (the header, a block) gave only got of its expected bytes.
+    void PartCutShort(const std::string& part, const std::string& what, size_t got,
+                      size_t expected);
 };

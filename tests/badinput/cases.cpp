@@ -13,7 +13,8 @@ namespace badinput {
 namespace {
 
 constexpr const char* kShortImage = "Image specified is less than .25 Mbit in length.";
-constexpr const char* kVelkError = "\nVelk Error:  Cannot open input file \"{chosen}.\"\n\n";
+constexpr const char* kVelkAlert = "Velk Error:  Cannot open input file \"{chosen}.\"";
+const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
@@ -158,10 +159,18 @@ Scene PartRemovedDuringTheUpload(const std::string& folder) {
     return {first, second};
 }
 
-Scene Game(const std::string& folder) {
-    const std::string path = In(folder, "game.swc");
-    WriteFile(path, GameImage(4, 0));
-    return {path, ""};
+// Long enough for dravlet-cli's countdown to fill its pipe before the blocks that are cut off.
+Scene CutShortDuringTheUpload(const std::string& folder) {
+    const std::string path = In(folder, "cut.swc");
+    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    return {path, path};
+}
+
+// The same for an image without a copier header, whose data starts at its first byte.
+Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
+    const std::string path = In(folder, "cut.sfc");
+    WriteFile(path, Pattern(kFirstPartBlocks * kBlock));
+    return {path, path};
 }
 
 Scene NoFile(const std::string&) {
@@ -209,6 +218,19 @@ const std::string kNextPartNotAFile =
 const std::string kNextPartGone =
     "Cannot open the part file {folder}/GAMEB.SWC: No such file or directory.\nThe transfer was "
     "ended after 2100 blocks. Put all part files of the image in one folder and try again.";
+const std::string kCutShort =
+    "The part file {chosen} was not sent whole: block 2081 of 2100 gave 100 of its 8192 bytes, "
+    "8092 are missing; the file may have been cut short while it was sent.\nThe transfer was "
+    "ended after 2080 blocks.";
+// Cut at the same length, the bare image keeps 612 bytes of its block 2081: no header before it.
+const std::string kBareImageCutShort =
+    "The part file {chosen} was not sent whole: block 2081 of 2100 gave 612 of its 8192 bytes, "
+    "7580 are missing; the file may have been cut short while it was sent.\nThe transfer was "
+    "ended after 2080 blocks.";
+const std::string kRecordLost =
+    "Closing the port failed: simulated copier: cannot write {port}/wire.bin: No such file or "
+    "directory\nWhat was sent may not have been recorded or may not have reached the copier "
+    "whole; try the action again.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nThe transfer "
     "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
@@ -221,12 +243,13 @@ using Maker = Scene (*)(const std::string& folder);
 
 // An input that is identified and reported, after the alerts given.
 Case Identified(const char* name, Action action, Maker make, std::vector<std::string> alerts = {}) {
-    return {name, action, make, kSim, kNone, std::move(alerts), "", true, false, 0};
+    return {name, action, make, kSim, kNone, std::move(alerts), "", true, 0};
 }
 
-// A file that cannot be opened as an image: the identification's message, and the end.
+// A file that cannot be opened as an image: the identification's message, on standard output and
+// in an alert; the window goes on, dravlet-cli ends with status 1. A Transfer sends nothing.
 Case NotOpened(const char* name, Action action, Maker make, Removal removal = kNone) {
-    return {name, action, make, kSim, removal, {}, kVelkError, false, true, 1};
+    return {name, action, make, kSim, removal, {kVelkAlert}, kVelkError, false, 1};
 }
 
 // A copier action that fails: its message in an alert and on lines of their own on standard
@@ -242,11 +265,22 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
             std::move(alerts),
             "\n" + text + "\n",
             action == kTransfer,
-            false,
             cliStatus};
 }
 
 }  // namespace
+
+Scene LongGame(const std::string& folder) {
+    const std::string path = In(folder, "long.swc");
+    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    return {path, ""};
+}
+
+Scene Game(const std::string& folder) {
+    const std::string path = In(folder, "game.swc");
+    WriteFile(path, GameImage(4, 0));
+    return {path, ""};
+}
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -291,6 +325,32 @@ const std::vector<Case>& Cases() {
                   kCountBeyondTheFile, 5, kNone, {kShortImage}),
         LinkFails("TransferPartRemovedDuringTheUpload", kTransfer, PartRemovedDuringTheUpload, kSim,
                   kNextPartGone, 5, kAtFirstBlock),
+        LinkFails("TransferOfAPartCutShortDuringTheUpload", kTransfer, CutShortDuringTheUpload,
+                  kSim, kCutShort, 5, kCutShortAtFirstBlock),
+        LinkFails("TransferOfABareImageCutShortDuringTheUpload", kTransfer,
+                  BareImageCutShortDuringTheUpload, kSim, kBareImageCutShort, 5,
+                  kCutShortAtFirstBlock),
+
+        LinkFails("TransferWhileTheCopiersFolderIsRemoved", kTransfer, LongGame,
+                  kSimInAFolderThatGoes, kRecordLost, 7, kCopierFolderAtFirstBlock),
+        {"TransferToACopierWithLinksPlantedInItsFolder",
+         kTransfer,
+         Game,
+         kSimWithPlantedLinks,
+         kNone,
+         {},
+         "",
+         true,
+         0},
+        {"TransferToACopierWithAFifoPlantedInItsFolder",
+         kTransfer,
+         Game,
+         kSimWithPlantedFifo,
+         kNone,
+         {},
+         "",
+         true,
+         0},
 
         LinkFails("TransferToAnUnknownPort", kTransfer, Game, kUnknown, kUnknownPortText, 3),
         LinkFails("UnlockAnUnknownPort", kUnlock, NoFile, kUnknown, kUnknownPortText, 3),
@@ -301,6 +361,12 @@ const std::vector<Case>& Cases() {
                   kCopierStoppedText, 4),
     };
     return cases;
+}
+
+void CutShort(const std::string& path) {
+    if (truncate(path.c_str(), kCutShortLength) != 0) {
+        throw std::runtime_error("cannot cut short " + path);
+    }
 }
 
 void PrintTo(const Case& badCase, std::ostream* out) {
@@ -326,6 +392,8 @@ std::string PortPath(Port port, const std::string& copierFolder) {
             return copierFolder + "/parport9";
         case kNotAPort:
             return copierFolder + "/notaport";
+        case kSimInAFolderThatGoes:
+            return copierFolder + "/copier";
         default:
             return copierFolder;
     }
@@ -334,7 +402,11 @@ std::string PortPath(Port port, const std::string& copierFolder) {
 std::string PortValue(Port port, const std::string& copierFolder) {
     switch (port) {
         case kSim:
+        case kSimWithPlantedLinks:
+        case kSimWithPlantedFifo:
             return "sim:" + copierFolder;
+        case kSimInAFolderThatGoes:
+            return "sim:" + PortPath(port, copierFolder);
         case kSimStopsMidBlock:
             return "sim:" + copierFolder +
                    ",dead-after=" + std::to_string(kBytesBeforeTheCopierStops);
@@ -345,6 +417,42 @@ std::string PortValue(Port port, const std::string& copierFolder) {
             return "ppdev:" + PortPath(port, copierFolder);
     }
     return {};
+}
+
+void PreparePort(Port port, const std::string& copierFolder, const Scene& scene) {
+    const std::string path = PortPath(port, copierFolder);
+    switch (port) {
+        case kNotAPort:
+            WriteFile(path, "not a port");
+            break;
+        case kSimInAFolderThatGoes:
+            std::filesystem::create_directory(path);
+            break;
+        case kSimWithPlantedLinks:
+            std::filesystem::create_symlink(scene.chosen, In(path, "header.bin"));
+            std::filesystem::create_symlink(scene.chosen, In(path, "memory.bin"));
+            break;
+        case kSimWithPlantedFifo:
+            if (mkfifo(In(path, "wire.bin").c_str(), 0644) != 0) {
+                throw std::runtime_error("cannot make the FIFO in " + path);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool IsSimulated(Port port) {
+    switch (port) {
+        case kSim:
+        case kSimStopsMidBlock:
+        case kSimInAFolderThatGoes:
+        case kSimWithPlantedLinks:
+        case kSimWithPlantedFifo:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace badinput

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <thread>
 
@@ -31,8 +32,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(120);
-// The smallest pipe Linux makes, and the block in which the C library writes to one.
+// The smallest pipe Linux makes. The countdown is flushed line by line, and a line that does not fit
+// in what is left of the page waits whole, so a pipe that waits may hold up to a line less.
 constexpr int kPipePage = 4096;
+constexpr int kLongestCountdownLine = 8;
 
 struct CliRun {
     int status = -1;  // -1: killed after kPatience, or no exit status
@@ -45,12 +48,12 @@ std::string ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Waits until the pipe holds a whole page; false if the child ended first or kPatience passed.
+// Waits until the pipe is full up to a line; false if the child ended first or kPatience passed.
 bool WaitUntilFull(int pipe, pid_t child) {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     for (;;) {
         int queued = 0;
-        if (ioctl(pipe, FIONREAD, &queued) == 0 && queued >= kPipePage) {
+        if (ioctl(pipe, FIONREAD, &queued) == 0 && queued > kPipePage - kLongestCountdownLine) {
             return true;
         }
         siginfo_t ended{};
@@ -65,9 +68,9 @@ bool WaitUntilFull(int pipe, pid_t child) {
 // Runs dravlet-cli with the arguments and DRAVLET_PORT set to port. With whenOutputWaits, its
 // standard output is a pipe of one page that nobody reads until the countdown has filled it: the
 // child can then write one more page at most before it has to wait, and whenOutputWaits runs
-// while it does.
+// while it does, given the child's process id.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::string& port,
-              const std::string& errPath, const std::function<void()>& whenOutputWaits) {
+              const std::string& errPath, const std::function<void(pid_t)>& whenOutputWaits) {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (std::strncmp(*entry, "DRAVLET_PORT=", 13) != 0) {
@@ -112,7 +115,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& port
     }
     if (whenOutputWaits) {
         EXPECT_TRUE(WaitUntilFull(out[0], child)) << "the countdown never filled its pipe";
-        whenOutputWaits();
+        whenOutputWaits(child);
     }
 
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
@@ -162,19 +165,24 @@ protected:
 TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     const Case& badCase = GetParam();
     const std::string folder = fs::canonical(inputs.Path()).string();
-    const Scene scene = badCase.make(folder);
+    Scene scene = badCase.make(folder);
     const std::string portPath = PortPath(badCase.port, copier.Path().string());
-    if (badCase.port == Port::kNotAPort) {
-        std::ofstream(portPath) << "not a port";
+    PreparePort(badCase.port, copier.Path().string(), scene);
+    if (badCase.removal == Removal::kCopierFolderAtFirstBlock) {
+        scene.removed = portPath;
     }
     const std::vector<EntryState> before = FolderState(folder);
     // The command line is the choice: a file removed after it is gone when the program starts.
     if (badCase.removal == Removal::kAfterChoice) {
         fs::remove(scene.removed);
     }
-    std::function<void()> whenOutputWaits;
-    if (badCase.removal == Removal::kAtFirstBlock) {
-        whenOutputWaits = [&scene] { fs::remove(scene.removed); };
+    std::function<void(pid_t)> whenOutputWaits;
+    if (badCase.removal == Removal::kAtFirstBlock ||
+        badCase.removal == Removal::kCopierFolderAtFirstBlock) {
+        whenOutputWaits = [&scene](pid_t) { fs::remove_all(scene.removed); };
+    }
+    if (badCase.removal == Removal::kCutShortAtFirstBlock) {
+        whenOutputWaits = [&scene](pid_t) { CutShort(scene.removed); };
     }
 
     const CliRun run =
@@ -185,8 +193,14 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     const std::string message = Expand(badCase.message, scene, folder, portPath);
     EXPECT_NE(run.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << run.out.substr(0, 2000);
+    // info goes on with its next file: a note on standard error stands for the alert.
+    const std::vector<std::string> alerts =
+        badCase.action == Action::kInformation && !badCase.identified
+            ? std::vector<std::string>{"dravlet-cli info: \"{chosen}\" could not be opened as an "
+                                       "image; give a readable regular file"}
+            : badCase.alerts;
     std::size_t at = 0;
-    for (const std::string& alert : badCase.alerts) {
+    for (const std::string& alert : alerts) {
         const std::string text = Expand(alert, scene, folder, portPath) + "\n";
         at = run.err.find(text, at);
         EXPECT_NE(at, std::string::npos)
@@ -202,6 +216,181 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     }
     ExpectLeftAsItWas(badCase, scene, folder, copier.Path().string(), before);
 }
+
+// Two transfers at once into one simulated copier: the second waits for the first (and is refused
+// with a message if the first takes longer than the wait), so the folder ends with the whole
+// record of one transfer that ran, never with files of both.
+TEST(TwoTransfersAtOnce, LeaveTheWholeRecordOfOne) {
+    testsupport::TempDir inputs, copier, outputs;
+    const std::string folder = fs::canonical(inputs.Path()).string();
+    const Scene images[] = {LongGame(folder), Game(folder)};
+    const std::vector<EntryState> before = FolderState(folder);
+    const std::string port = "sim:" + copier.Path().string();
+    for (int round = 0; round < 3; ++round) {
+        std::future<CliRun> runs[2];
+        for (int i = 0; i < 2; ++i) {
+            runs[i] = std::async(std::launch::async, [&, i] {
+                return RunCli({"transfer", images[i].chosen}, port,
+                              outputs.File("stderr" + std::to_string(i)), {});
+            });
+        }
+        bool ran[2];
+        for (int i = 0; i < 2; ++i) {
+            const CliRun done = runs[i].get();
+            ran[i] = done.status == 0;
+            if (!ran[i]) {
+                EXPECT_EQ(done.status, 3) << done.err;
+                EXPECT_NE(done.out.find(" is in use by another session, which did not end within "),
+                          std::string::npos)
+                    << done.out;
+            }
+        }
+        ASSERT_TRUE(ran[0] || ran[1]) << "neither transfer ran";
+        const std::string header = ReadFile(copier.File("header.bin"));
+        const std::string memory = ReadFile(copier.File("memory.bin"));
+        ASSERT_EQ(header.size(), 512u);
+        bool whole = false;
+        for (int i = 0; i < 2; ++i) {
+            const std::string bytes = ReadFile(images[i].chosen);
+            whole =
+                whole || (ran[i] && header == bytes.substr(0, 512) && memory == bytes.substr(512));
+        }
+        EXPECT_TRUE(whole) << "header.bin and memory.bin are not of one transfer (round " << round
+                           << ")";
+    }
+    EXPECT_EQ(FolderState(folder), before);
+}
+
+// The bytes a transfer puts on the wire for n blocks up to the end of the last one: the write to
+// 0xC008 (11), bank 0 (9), the header frame (9 + 512 + 1), then per block its group write (11),
+// its bank (9) and its frame (9 + 8192 + 1).
+std::size_t WireBytesForBlocks(std::size_t n) {
+    return 11 + 9 + 522 + n * (11 + 9 + 8202);
+}
+
+// Ctrl-C, SIGTERM or SIGHUP while an upload runs (held in its countdown by a full pipe): the
+// frame on the wire is finished, the port closed with the record written, and the program says
+// how far it got and ends with 128 + the signal's number.
+// A game image of 2100 blocks in an input folder of its own, what that folder holds, and a
+// simulated copier's folder.
+template <typename Parameter>
+class OnALongImage : public testing::TestWithParam<Parameter> {
+protected:
+    testsupport::TempDir inputs, copier, outputs;
+    const std::string folder = fs::canonical(inputs.Path()).string();
+    const Scene scene = LongGame(folder);
+    const std::vector<EntryState> before = FolderState(folder);
+};
+
+using Interrupted = OnALongImage<int>;
+
+TEST_P(Interrupted, EndsTheUploadAfterTheFrameOnTheWire) {
+    const CliRun run = RunCli({"transfer", scene.chosen}, "sim:" + copier.Path().string(),
+                              outputs.File("stderr"), [](pid_t child) { kill(child, GetParam()); });
+
+    EXPECT_EQ(run.status, 128 + GetParam()) << run.err;
+    const std::string said = "\nThe transfer was interrupted after ";
+    const std::size_t at = run.out.find(said);
+    ASSERT_NE(at, std::string::npos) << run.out.substr(run.out.size() - 200);
+    const std::size_t blocks = std::stoul(run.out.substr(at + said.size()));
+    EXPECT_EQ(run.out.substr(at), said + std::to_string(blocks) + " blocks.\n");
+    EXPECT_NE(run.err.find(said.substr(1) + std::to_string(blocks) + " blocks.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_GT(blocks, 0u);
+    EXPECT_LT(blocks, 2100u);
+    // Whole blocks only, and none of the closing commands that would start half an image.
+    const std::string image = ReadFile(scene.chosen);
+    EXPECT_EQ(ReadFile(copier.File("header.bin")), image.substr(0, 512));
+    EXPECT_TRUE(ReadFile(copier.File("memory.bin")) == image.substr(512, blocks * 8192))
+        << "memory.bin does not hold the first " << blocks << " blocks";
+    EXPECT_EQ(fs::file_size(copier.File("wire.bin")), WireBytesForBlocks(blocks));
+    EXPECT_EQ(FolderState(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BySignal, Interrupted, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+// Runs dravlet-cli with the arguments, DRAVLET_PORT set to port, standard output on out and
+// standard error into errPath; returns its exit status, or -1 when it did not exit by itself.
+int RunCliOnto(const std::vector<std::string>& arguments, const std::string& port, int out,
+               const std::string& errPath) {
+    std::vector<char*> argv{const_cast<char*>(DRAVLET_CLI)};
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    setenv("DRAVLET_PORT", port.c_str(), 1);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execv(DRAVLET_CLI, argv.data());
+        _exit(127);
+    }
+    unsetenv("DRAVLET_PORT");
+    close(err);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Standard output that cannot take what is written: a full device, a pipe nobody reads. The
+// program says so and fails, as the standard tools do; a transfer still runs to its end, so the
+// copier and its record are whole.
+struct UnwritableOutput {
+    const char* name;
+    bool transfer;    // transfer an image, or info --json it
+    bool closedPipe;  // a pipe whose reader is gone, or /dev/full
+    const char* reason;
+};
+
+void PrintTo(const UnwritableOutput& output, std::ostream* out) {
+    *out << output.name;
+}
+
+using OutputFails = OnALongImage<UnwritableOutput>;
+
+TEST_P(OutputFails, IsAFailureTold) {
+    int out = -1;
+    if (GetParam().closedPipe) {
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        close(ends[0]);
+        out = ends[1];
+    } else {
+        out = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(out, 0) << std::strerror(errno);
+    }
+    const std::vector<std::string> arguments =
+        GetParam().transfer ? std::vector<std::string>{"transfer", scene.chosen}
+                            : std::vector<std::string>{"info", "--json", scene.chosen};
+    const int status =
+        RunCliOnto(arguments, "sim:" + copier.Path().string(), out, outputs.File("stderr"));
+    close(out);
+
+    EXPECT_EQ(status, 8);
+    EXPECT_EQ(ReadFile(outputs.File("stderr")),
+              std::string("dravlet-cli: write error: ") + GetParam().reason + "\n");
+    if (GetParam().transfer) {
+        const std::string image = ReadFile(scene.chosen);
+        EXPECT_TRUE(ReadFile(copier.File("memory.bin")) == image.substr(512))
+            << "the upload did not run to its end";
+    }
+    EXPECT_EQ(FolderState(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputFails,
+    testing::Values(UnwritableOutput{"InfoOnAFullDevice", false, false, "No space left on device"},
+                    UnwritableOutput{"TransferOnAFullDevice", true, false,
+                                     "No space left on device"},
+                    UnwritableOutput{"InfoIntoAPipeNobodyReads", false, true, "Broken pipe"},
+                    UnwritableOutput{"TransferIntoAPipeNobodyReads", true, true, "Broken pipe"}),
+    [](const testing::TestParamInfo<UnwritableOutput>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheCli, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });

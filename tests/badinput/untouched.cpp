@@ -127,23 +127,36 @@ std::vector<std::string> OpenDescriptors() {
 
 void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::string& folder,
                        const std::string& copierFolder, const std::vector<EntryState>& before) {
-    const std::filesystem::path wire = std::filesystem::path(copierFolder) / "wire.bin";
+    const std::filesystem::path record = PortPath(badCase.port, copierFolder);
+    const std::filesystem::path wire = record / "wire.bin";
     const bool recorded = std::filesystem::exists(wire);
-    const bool simulated = badCase.port == Port::kSim || badCase.port == Port::kSimStopsMidBlock;
     if (badCase.action == Action::kInformation) {
         EXPECT_FALSE(recorded) << "Information opened the port";
-    } else if (simulated && !badCase.ends) {
+    } else if (badCase.port == Port::kSimInAFolderThatGoes) {
+        EXPECT_FALSE(std::filesystem::exists(record)) << "the copier's folder came back";
+    } else if (IsSimulated(badCase.port)) {
         EXPECT_TRUE(recorded) << "the port was not closed";
+        // Written in place of whatever stood under their names, never through it.
+        for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
+            EXPECT_TRUE(
+                std::filesystem::is_regular_file(std::filesystem::symlink_status(record / name)))
+                << name << " is not a file of its own";
+        }
     }
     if (badCase.port == Port::kSimStopsMidBlock) {
         EXPECT_EQ(std::filesystem::file_size(wire), kBytesBeforeTheCopierStops);
     }
 
-    std::vector<EntryState> expected = before;
-    std::erase_if(expected, [&](const EntryState& entry) {
+    auto changedByTheCase = [&](const EntryState& entry) {
         return !scene.removed.empty() && folder + "/" + entry.name == scene.removed;
-    });
-    EXPECT_EQ(FolderState(folder), expected) << "an input changed, vanished or appeared";
+    };
+    std::vector<EntryState> expected = before, after = FolderState(folder);
+    std::erase_if(expected, changedByTheCase);
+    if (badCase.removal == Removal::kCutShortAtFirstBlock) {
+        EXPECT_EQ(std::filesystem::file_size(scene.removed), kCutShortLength);
+        std::erase_if(after, changedByTheCase);
+    }
+    EXPECT_EQ(after, expected) << "an input changed, vanished or appeared";
 }
 
 }  // namespace badinput

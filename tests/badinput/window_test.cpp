@@ -1,13 +1,11 @@
 // The window program on the kit's core, given every bad input of the table as a user gives it:
 // a button, then the file panel's reply. Its answer is read where the user sees it: the value
-// labels, the alerts and standard output. A case that ends the program runs in a child process.
+// labels, the alerts and standard output.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,7 +15,6 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <thread>
 
 #include "cases.h"
 #include "recording_backend.h"
@@ -47,19 +44,17 @@ public:
     void WindowTitleChanged(const BWindow* window, const std::string& title) override {
         RecordingBackend::WindowTitleChanged(window, title);
         if (!removeAtFirstBlock.empty() && title.rfind("Sending:", 0) == 0) {
-            fs::remove(removeAtFirstBlock);
+            fs::remove_all(removeAtFirstBlock);
             removeAtFirstBlock.clear();
         }
-    }
-    int32 RunAlert(const kit::AlertState& alert) override {
-        if (echoAlerts) {
-            std::fprintf(stderr, "%s\n", alert.text.c_str());
+        if (!cutAtFirstBlock.empty() && title.rfind("Sending:", 0) == 0) {
+            CutShort(cutAtFirstBlock);
+            cutAtFirstBlock.clear();
         }
-        return RecordingBackend::RunAlert(alert);
     }
 
     std::string removeAtFirstBlock;  // set before the action; used on the window's thread
-    bool echoAlerts = false;
+    std::string cutAtFirstBlock;     // the same
 };
 
 // A handler on the window's thread: the sentinel answers once everything before it was handled;
@@ -111,7 +106,6 @@ struct Answer {
     std::vector<std::string> alerts;
     std::vector<std::string> labels;  // the nine value labels, Format to Intro/Trainer
     std::string out;
-    std::string errors;    // a child's standard error: its alerts, one text and newline each
     bool settled = false;  // the window handled everything within kPatience
 };
 
@@ -139,7 +133,12 @@ public:
                 return Choose(badCase, scene);
             case Action::kTransfer:
                 fBackend.removeAtFirstBlock =
-                    badCase.removal == Removal::kAtFirstBlock ? scene.removed : "";
+                    badCase.removal == Removal::kAtFirstBlock ||
+                            badCase.removal == Removal::kCopierFolderAtFirstBlock
+                        ? scene.removed
+                        : "";
+                fBackend.cutAtFirstBlock =
+                    badCase.removal == Removal::kCutShortAtFirstBlock ? scene.removed : "";
                 fView->button1->Invoke();
                 return Choose(badCase, scene);
             case Action::kUnlock:
@@ -206,8 +205,9 @@ protected:
         folder = fs::canonical(inputs.Path()).string();
         scene = GetParam().make(folder);
         portPath = PortPath(GetParam().port, copier.Path().string());
-        if (GetParam().port == Port::kNotAPort) {
-            std::ofstream(portPath) << "not a port";
+        PreparePort(GetParam().port, copier.Path().string(), scene);
+        if (GetParam().removal == Removal::kCopierFolderAtFirstBlock) {
+            scene.removed = portPath;
         }
         setenv("DRAVLET_PORT", PortValue(GetParam().port, copier.Path().string()).c_str(), 1);
         before = FolderState(folder);
@@ -244,41 +244,6 @@ protected:
         return answer;
     }
 
-    // Runs the case in a child process that it ends; returns the child's exit status (-1 if it
-    // did not end within kPatience) and fills in what it printed.
-    int RunInChild(Answer& answer) {
-        const std::string out = outputs.File("child.out"), err = outputs.File("child.err");
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(outFd, STDOUT_FILENO);
-            dup2(errFd, STDERR_FILENO);
-            Backend backend;
-            backend.echoAlerts = true;
-            Panel panel(backend);
-            panel.Act(GetParam(), scene);
-            std::fflush(stdout);
-            _exit(99);  // the program went on
-        }
-        int status = -1;
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        answer.out = ReadFile(out);
-        answer.errors = ReadFile(err);
-        answer.settled = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-
     testsupport::TempDir inputs, copier, outputs;
     std::string folder, portPath;
     Scene scene;
@@ -288,24 +253,10 @@ protected:
 
 TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
     const Case& badCase = GetParam();
-    Answer answer;
-    if (badCase.ends) {
-        EXPECT_EQ(RunInChild(answer), 1) << "the window program must end with status 1";
-    } else {
-        answer = Run();
-        EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "a descriptor was left open";
-    }
+    const Answer answer = Run();
+    EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "a descriptor was left open";
     ASSERT_TRUE(answer.settled) << "the window did not finish the action";
-
-    if (badCase.ends) {
-        std::string alerts;
-        for (const std::string& alert : ExpandedAlerts()) {
-            alerts += alert + "\n";
-        }
-        EXPECT_EQ(answer.errors, alerts);
-    } else {
-        EXPECT_EQ(answer.alerts, ExpandedAlerts());
-    }
+    EXPECT_EQ(answer.alerts, ExpandedAlerts());
     const std::string message = Expanded(badCase.message);
     EXPECT_NE(answer.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << answer.out;
@@ -316,7 +267,7 @@ TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
         EXPECT_NE(answer.labels[0], "") << "no Format label";
         EXPECT_TRUE(answer.labels[2].ends_with(" Mbit")) << answer.labels[2];
         EXPECT_TRUE(answer.labels[7] == "Yes" || answer.labels[7] == "No") << answer.labels[7];
-    } else if (!badCase.ends) {
+    } else {
         EXPECT_EQ(answer.labels, std::vector<std::string>(9)) << "labels of no identification";
     }
 

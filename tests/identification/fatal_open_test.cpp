@@ -1,62 +1,24 @@
-// An image that cannot be opened ends the process with its message and status 1. Run in a child
-// process, as the ending is real.
+// An image that cannot be opened: its message on standard output and in an alert, nothing
+// identified, and the program goes on (the window stays up).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 
 #include "image_fixture.h"
+#include "recording_backend.h"
+#include "stdoutcapture.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
 namespace {
-
-struct ChildResult {
-    std::string output;
-    int status;
-};
-
-// Identifies path in a child process and collects what it printed to standard output.
-ChildResult IdentifyInChild(const std::string& path) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeFds[0]);
-        dup2(pipeFds[1], STDOUT_FILENO);
-        auto* window = new SwcWindow(kMainWindowFrame);
-        window->PanelView()->getcinfo(path.c_str());
-        // Reached only if the identification failed to end the process.
-        std::fflush(stdout);
-        _exit(99);
-    }
-    close(pipeFds[1]);
-    ChildResult result{};
-    char buffer[512];
-    ssize_t count;
-    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 class FatalOpenError : public testing::TestWithParam<const char*> {
 protected:
     fixture::TempDir directory;
 };
 
-TEST_P(FatalOpenError, PrintsTheMessageAndEndsWithStatus1) {
+TEST_P(FatalOpenError, PrintsTheMessageShowsItAndGoesOn) {
     const std::string kind = GetParam();
     const std::string path = (directory.Path() / kind).string();
     if (kind == "directory") {
@@ -65,11 +27,23 @@ TEST_P(FatalOpenError, PrintsTheMessageAndEndsWithStatus1) {
         // Nothing ever writes to it: opening it must not wait for a writer.
         ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
     }
+    testsupport::RecordingBackend backend;
+    auto* window = new SwcWindow(kMainWindowFrame);
+    SwcView& view = *window->PanelView();
+    view.identified = true;  // as after an earlier image
 
-    const ChildResult result = IdentifyInChild(path);
+    StdoutCapture capture;
+    capture.Start();
+    view.getcinfo(path.c_str());
+    const std::string output = capture.Stop();
 
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "\nVelk Error:  Cannot open input file \"" + path + ".\"\n\n");
+    const std::string message = "Velk Error:  Cannot open input file \"" + path + ".\"";
+    EXPECT_EQ(output, "\n" + message + "\n\n");
+    ASSERT_EQ(backend.Alerts().size(), 1u);
+    EXPECT_EQ(backend.Alerts()[0].text, message);
+    EXPECT_FALSE(view.identified);
+    EXPECT_STREQ(view.sview13->Text(), "") << "a title of no image";
+    window->Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Identification, FatalOpenError,

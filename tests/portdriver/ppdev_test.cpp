@@ -106,6 +106,22 @@ TEST_F(Ppdev, ClaimsAtOpenAndReleasesAtClose) {
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
+// A port that cannot be released: the close says so, and still lets the descriptor go.
+TEST_F(Ppdev, ReportsAReleaseThatFailsAtClose) {
+    ScopedPortVariable port("ppdev:/dev/parport1");
+    const int before = CountOpenDescriptors();
+    const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
+    ASSERT_GE(fd, 0) << portdriver::LastError();
+    FakePpdev::failingRequest = PPRELEASE;
+    FakePpdev::failingError = EIO;
+    EXPECT_EQ(portdriver::close(fd), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(std::string(portdriver::LastError()),
+              "cannot release parallel port /dev/parport1: Input/output error");
+    EXPECT_EQ(FakePpdev::calls.back(), kClosed);
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
 struct Mapping {
     const char* name;
     unsigned long request;  // the driver's request

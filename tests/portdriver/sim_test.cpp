@@ -3,9 +3,23 @@
 #include <gtest/gtest.h>
 #include <portdriver.h>
 
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "drivertesting.h"
 
@@ -273,3 +287,134 @@ TEST(Sim, ReportsFilesItCannotWriteAtClose) {
 }
 
 }  // namespace
+
+// Two sessions in one directory would mix their files: the second waits for the first, a bounded
+// time, and is refused with a message if the first does not end.
+TEST(Sim, RefusesASecondSessionInItsDirectoryWhileTheFirstRuns) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    OpenDevice first;
+    const int before = CountOpenDescriptors();
+    EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_NE(std::string(portdriver::LastError()).find(directory.path() + " is in use"),
+              std::string::npos)
+        << portdriver::LastError();
+    EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+TEST(Sim, LetsTheWaitingSessionInOnceTheFirstEnds) {
+    TemporaryDirectory directory;
+    ScopedPortVariable port("sim:" + directory.path());
+    auto first = std::make_unique<OpenDevice>();
+    first->Send(Bytes{0x11, 0x22});
+    std::future<int> second = std::async(
+        std::launch::async, [] { return portdriver::open(portdriver::kDevicePath, 0x82); });
+    first.reset();
+    const int fd = second.get();
+    ASSERT_GE(fd, 0) << portdriver::LastError();
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), (Bytes{0x11, 0x22}));
+    EXPECT_EQ(portdriver::close(fd), 0) << portdriver::LastError();
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{});
+}
+
+// Whatever stands under a file's name is replaced, not written through: a link's target keeps
+// its bytes, and a FIFO is not opened (which would wait for a reader for good).
+TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
+    TemporaryDirectory directory, elsewhere;
+    const std::string target = elsewhere.File("precious");
+    ASSERT_TRUE(std::ofstream(target) << "precious");
+    std::filesystem::create_symlink(target, directory.File("header.bin"));
+    std::filesystem::create_symlink(elsewhere.File("new"), directory.File("memory.bin"));
+    ASSERT_EQ(mkfifo(directory.File("wire.bin").c_str(), 0644), 0);
+    ScopedPortVariable port("sim:" + directory.path());
+    {
+        OpenDevice device;
+        device.Send(Bytes{0x42});
+    }
+    EXPECT_EQ(ReadText(target), "precious");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere.File("new")));
+    for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(directory.File(name))))
+            << name;
+    }
+    EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x42});
+    // Nothing of the session is left beside its files.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 3);
+}
+
+// A full file system under the directory: the close names the file that did not fit and why,
+// and leaves no part of that file behind. The small file system is a tmpfs mounted in a child
+// process of its own user and mount namespace; where the system allows no such namespace, the test
+// is skipped.
+TEST(Sim, ReportsAFullFileSystemAtClose) {
+    TemporaryDirectory directory;
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const std::string path = directory.path();
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        auto say = [&](const std::string& text, int status) {
+            (void)!write(report[1], text.data(), text.size());
+            _exit(status);
+        };
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        // Files can be made only by a user the namespace maps: this one, as its root.
+        auto writeFile = [](const char* name, const std::string& text) {
+            std::ofstream out(name);
+            out << text;
+            return static_cast<bool>(out.flush());
+        };
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+            !writeFile("/proc/self/setgroups", "deny") ||
+            !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1") ||
+            mount("none", path.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            say(std::string("no small file system: ") + std::strerror(errno), 77);
+        }
+        setenv("DRAVLET_PORT", ("sim:" + path).c_str(), 1);
+        const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
+        if (fd < 0) {
+            say(portdriver::LastError(), 1);
+        }
+        for (int i = 0; i < 200'000; ++i) {  // three times what the file system holds
+            uint8_t control = 0;
+            Request(fd, portdriver::kWriteRegister, kData, control);
+            Request(fd, portdriver::kReadRegister, kControl, control);
+            control ^= 1;
+            Request(fd, portdriver::kWriteRegister, kControl, control);
+        }
+        const int closed = portdriver::close(fd);
+        const int error = errno;
+        std::string text = portdriver::LastError();
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            left.push_back(entry.path().filename().string());
+        }
+        std::sort(left.begin(), left.end());
+        for (const std::string& name : left) {
+            text += "\nleft: " + name;
+        }
+        say(text, closed == -1 && error == ENOSPC ? 0 : 1);
+    }
+    close(report[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<size_t>(got));
+    }
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    if (WEXITSTATUS(status) == 77) {
+        GTEST_SKIP() << said;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+    // The small files fit; of wire.bin, nothing is left.
+    EXPECT_EQ(said, "simulated copier: cannot write " + path +
+                        "/wire.bin: No space left on device\nleft: header.bin\nleft: memory.bin");
+}

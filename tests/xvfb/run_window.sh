@@ -16,6 +16,7 @@
 #   7. bin/dravlet IMAGE, as a file manager's "Open with" runs it through the desktop entry
 #      (Exec=dravlet %f), comes up with the image's labels filled and its report printed, without
 #      opening the copier's port.
+#   8. SIGTERM during a Transfer ends it the same way, once the whole image is uploaded.
 #
 # Usage: run_window.sh [--build DIR] [--close-tool PATH] [--screenshot FILE]
 #   --build DIR        the built build directory to install (default: build/ of the project)
@@ -284,7 +285,8 @@ closing=d5aa960605$(printf '%02x' $kBlocks)0000$(printf '%02x' $((0x82 ^ kBlocks
 closing+=d5aa9606010000008686
 wire_length=$((570 + 8222 * kBlocks))
 upload_recorded() {
-    [[ $(stat -c %s "$copier/wire.bin") == "$wire_length" ]] &&
+    [[ -f $copier/wire.bin ]] &&
+        [[ $(stat -c %s "$copier/wire.bin") == "$wire_length" ]] &&
         [[ $(tail -c 19 "$copier/wire.bin" | hex) == "$closing" ]]
 }
 wait_until "the copier did not receive the upload and its closing commands" upload_recorded
@@ -331,4 +333,24 @@ find_dialog && fail "dravlet IMAGE opened the file dialog"
 close_program
 grep -qx ' (NTSC)' "$work/program.out" || fail "dravlet IMAGE printed no report on standard output"
 say "dravlet IMAGE came up showing the image's information"
+# --- 8. SIGTERM during a Transfer: the window quits as if its close box was used, after the
+# upload it is handling, so the copier gets the whole image and its closing commands.
+rm -f "$copier"/*
+start_program
+find_window || fail "no window titled Dravlet came up again"
+choose_after Transfer 38 283
+sending() { [[ $(xdotool getwindowname "$window") == "Sending:"* ]]; }
+wait_until "the title never showed \"Sending: n\" after Transfer" sending
+kill -TERM "$program_pid"
+deadline=$((SECONDS + 120))
+while running; do
+    ((SECONDS < deadline)) || fail "dravlet did not end within 120 s after SIGTERM"
+    sleep 0.1
+done
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+((status == 0)) || fail "dravlet ended with exit status $status after SIGTERM"
+upload_recorded || fail "SIGTERM during the upload cut it short: the copier's record is not whole"
+say "SIGTERM during a Transfer ended dravlet with status 0 after the whole upload"
 say "passed"

@@ -11,6 +11,18 @@
 namespace {
 std::mutex gLoopersMutex;
 
+// Holds the looper's lock for a scope, so that no way out of it leaves the looper locked.
+class LooperLock {
+public:
+    explicit LooperLock(BLooper& looper) : fLooper(looper) { fLooper.Lock(); }
+    ~LooperLock() { fLooper.Unlock(); }
+    LooperLock(const LooperLock&) = delete;
+    LooperLock& operator=(const LooperLock&) = delete;
+
+private:
+    BLooper& fLooper;
+};
+
 // Never destroyed: a window's detached thread may still unregister its looper while the program's
 // static objects are destroyed at its end.
 std::unordered_set<const BLooper*>& Loopers() {
@@ -201,11 +213,11 @@ void BLooper::RunLoop() {
             case Next::Message:
                 Deliver(next);
                 break;
-            case Next::Tick:
-                Lock();
+            case Next::Tick: {
+                const LooperLock lock(*this);
                 Tick();
-                Unlock();
                 break;
+            }
             case Next::Ended:
             case Next::Empty:
                 return;
@@ -223,14 +235,13 @@ bool BLooper::DispatchPending() {
 }
 
 void BLooper::Deliver(Envelope& envelope) {
-    Lock();
+    const LooperLock lock(*this);
     // A handler that left the looper since the post gets nothing.
     if (std::find(fHandlers.begin(), fHandlers.end(), envelope.handler) != fHandlers.end()) {
         fCurrentMessage = &envelope.message;
         DispatchMessage(&envelope.message, envelope.handler);
         fCurrentMessage = nullptr;
     }
-    Unlock();
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler) {
@@ -265,21 +276,19 @@ void BLooper::AddHandler(BHandler* handler) {
     if (handler == nullptr || handler->fLooper == this) {
         return;
     }
-    Lock();
+    const LooperLock lock(*this);
     handler->fLooper = this;
     fHandlers.push_back(handler);
-    Unlock();
 }
 
 bool BLooper::RemoveHandler(BHandler* handler) {
-    Lock();
+    const LooperLock lock(*this);
     auto found = std::find(fHandlers.begin(), fHandlers.end(), handler);
     const bool removable = found != fHandlers.end() && handler != this;
     if (removable) {
         fHandlers.erase(found);
         handler->fLooper = nullptr;
     }
-    Unlock();
     return removable;
 }
 

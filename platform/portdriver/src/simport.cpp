@@ -1,12 +1,17 @@
 #include "simport.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <thread>
 
+#include "filedescriptor.h"
 #include "framedecoder.h"
 #include "simrecord.h"
 
@@ -18,6 +23,8 @@ constexpr uint8_t kNotReady = 0x00;  // no other status line is simulated
 constexpr uint8_t kControlAtStart = 0x0C;
 constexpr uint8_t kStrobe = 0x01;
 constexpr uint64_t kNeverDead = UINT64_MAX;
+constexpr std::chrono::seconds kLockPatience{5};
+constexpr std::chrono::milliseconds kLockPoll{10};
 
 // Everything here is memory work: the files are written at close.
 class SimPort final : public Port {
@@ -128,24 +135,49 @@ private:
     FrameDecoder decoder_;
 };
 
+// Two sessions recording into one directory at once would mix their files: a session holds a lock
+// on the directory from its open to the end of its close (closing the descriptor lets it go), and
+// the next one waits for it a bounded time. Returns false with errno set (EWOULDBLOCK: in use).
+bool LockDirectory(int directory) {
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(directory, LOCK_EX | LOCK_NB) < 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
     const std::string& name = parameter.directory;
     // The directory's descriptor stands for the session and is where the files go at close.
-    const int directory = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory < 0 || ::faccessat(directory, ".", W_OK | X_OK, AT_EACCESS) < 0) {
+    FileDescriptor directory(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.IsOpen() || ::faccessat(directory.Get(), ".", W_OK | X_OK, AT_EACCESS) < 0) {
         const int error = errno;
-        if (directory >= 0) {
-            ::close(directory);
-        }
         failure.error = error;
         failure.message = "simulated copier: cannot use directory " + name +
                           " for its files: " + std::strerror(error) +
                           (error == ENOENT ? " (create it first)" : "");
         return nullptr;
     }
-    return std::make_unique<SimPort>(directory, parameter);
+    if (!LockDirectory(directory.Get())) {
+        const int error = errno;
+        failure.message =
+            "simulated copier: directory " + name +
+            (error == EWOULDBLOCK
+                 ? " is in use by another session, which did not end within " +
+                       std::to_string(kLockPatience.count()) + " seconds; try again when it is done"
+                 : " cannot be locked for the session: " + std::string(std::strerror(error)));
+        failure.error = error == EWOULDBLOCK ? EBUSY : error;
+        return nullptr;
+    }
+    return std::make_unique<SimPort>(directory.Release(), parameter);
 }
 
 }  // namespace portdriver

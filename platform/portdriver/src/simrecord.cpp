@@ -4,23 +4,39 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <random>
+#include <string>
 
+#include "filedescriptor.h"
 #include "portdriver.h"
 
 namespace portdriver {
 namespace {
 
-// Writes one file in large pieces; remembers the first error.
+// Writes one file of the session in large pieces into a temporary file of the directory, and puts
+// it in place under its name only once it is whole and on the disk: a link or a FIFO planted
+// under the name is replaced, never followed or opened, and a reader never sees half a file.
+// Remembers the first error; a file that failed is removed again.
 class OutputFile {
 public:
-    OutputFile(int directory, const char* name)
-        : descriptor_(::openat(directory, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)),
-          error_(descriptor_ < 0 ? errno : 0) {}
+    OutputFile(int directory, const char* name) : directory_(directory), name_(name) {
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            temporaryName_ = TemporaryName(name);
+            file_.Reset(::openat(directory_, temporaryName_.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (file_.IsOpen() || errno != EEXIST) {
+                break;
+            }
+        }
+        error_ = file_.IsOpen() ? 0 : errno;
+    }
     ~OutputFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
+        if (file_.IsOpen()) {
+            file_.Reset();
+            ::unlinkat(directory_, temporaryName_.c_str(), 0);
         }
     }
     OutputFile(const OutputFile&) = delete;
@@ -29,30 +45,55 @@ public:
     void Append(const void* data, size_t length) {
         const auto* bytes = static_cast<const uint8_t*>(data);
         while (error_ == 0 && length > 0) {
-            const ssize_t written = ::write(descriptor_, bytes, length);
-            if (written < 0) {
-                if (errno != EINTR) {
-                    error_ = errno;
-                }
+            const ssize_t written = ::write(file_.Get(), bytes, length);
+            if (written < 0 && errno == EINTR) {
                 continue;
+            }
+            if (written <= 0) {
+                // A write that takes nothing and names no error would take nothing again.
+                error_ = written < 0 ? errno : EIO;
+                break;
             }
             bytes += written;
             length -= static_cast<size_t>(written);
         }
     }
 
-    // Closes the file; the first error of the open, the writes or the close, or 0.
+    // Flushes the file to the disk and puts it in place; the first error of the open, the writes,
+    // the flush, the close or the rename, or 0.
     int Finish() {
-        if (descriptor_ >= 0 && ::close(descriptor_) < 0 && error_ == 0) {
+        if (error_ == 0 && ::fdatasync(file_.Get()) < 0) {
             error_ = errno;
         }
-        descriptor_ = -1;
+        if (file_.IsOpen() && file_.Close() < 0 && error_ == 0) {
+            error_ = errno;
+        }
+        if (error_ == 0 &&
+            ::renameat(directory_, temporaryName_.c_str(), directory_, name_.c_str()) < 0) {
+            error_ = errno;
+        }
+        if (error_ != 0) {
+            ::unlinkat(directory_, temporaryName_.c_str(), 0);
+        }
         return error_;
     }
 
 private:
-    int descriptor_;
-    int error_;
+    static constexpr int kNameAttempts = 16;
+
+    // A name that nobody can foresee, so that one planted in its place is all but impossible;
+    // O_EXCL refuses one that is there all the same, and the next attempt takes another name.
+    static std::string TemporaryName(const char* name) {
+        static std::atomic<unsigned> made{0};
+        return "." + std::string(name) + "." + std::to_string(::getpid()) + "." +
+               std::to_string(made.fetch_add(1)) + "." + std::to_string(std::random_device{}());
+    }
+
+    int directory_;
+    std::string name_;
+    std::string temporaryName_;
+    FileDescriptor file_;
+    int error_ = 0;
 };
 
 void WriteMemory(OutputFile& file, const CopierMemory& memory) {
