@@ -84,8 +84,14 @@ class TransferOnQt : public e2e::ProgramOnQt {
 protected:
     // A copier that keeps its ready line low for this many readings after every byte: an upload
     // of kLongBlocks blocks then takes seconds, as on a real port. The handshake gives up after
-    // 8193 readings, so this stays well below that.
+    // 8193 readings, so this stays well below that. Under the thread sanitizer every reading costs
+    // some ten times more, so fewer give the same seconds, well inside the test's patience on a
+    // loaded machine.
+#if defined(__SANITIZE_THREAD__)
+    static constexpr int kBusyReadings = 600;
+#else
     static constexpr int kBusyReadings = 6000;
+#endif
     static constexpr int kLongBlocks = 12;
 
     // On the script's thread, with the transfer started: waits until the title counts down
