@@ -16,7 +16,7 @@ struct IoSystem {
     void (*out)(uint16_t address, uint8_t value);
 };
 
-// Replaces the calls for the gSessions opened from now on; nullptr restores the real ones.
+// Replaces the calls for the sessions opened from now on; nullptr restores the real ones.
 void UseIoSystem(const IoSystem* system);
 
 // Gains access to the three registers at base; nullptr with failure filled in when denied.

@@ -16,7 +16,7 @@ struct PpdevSystem {
     int (*close)(int descriptor);
 };
 
-// Replaces the system calls for the gSessions opened from now on; nullptr restores the real ones.
+// Replaces the system calls for the sessions opened from now on; nullptr restores the real ones.
 void UsePpdevSystem(const PpdevSystem* system);
 
 // Opens and claims the port at path; nullptr with failure filled in when that fails.

@@ -135,7 +135,7 @@ private:
     FrameDecoder fDecoder;
 };
 
-// Two gSessions recording into one directory at once would mix their files: a session holds a lock
+// Two sessions recording into one directory at once would mix their files: a session holds a lock
 // on the directory from its open to the end of its close (closing the descriptor lets it go), and
 // the next one waits for it a bounded time. Returns false with errno set (EWOULDBLOCK: in use).
 bool LockDirectory(int directory) {
