@@ -32,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(120);
-// The smallest pipe Linux makes. The countdown is flushed line by line, and a line that does not fit
-// in what is left of the page waits whole, so a pipe that waits may hold up to a line less.
+// The smallest pipe Linux makes. The countdown is flushed line by line, and a line that does not
+// fit in what is left of the page waits whole, so a pipe that waits may hold up to a line less.
 constexpr int kPipePage = 4096;
 constexpr int kLongestCountdownLine = 8;
 

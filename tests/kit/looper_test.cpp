@@ -76,18 +76,36 @@ TEST(Looper, MessagesPostedWhileAHandlerIsBusyAreHandledAfterItInOrderOnTheLoope
 }
 
 TEST(Looper, QuitRequestedDecidesWhetherTheLoopEnds) {
-    struct Stubborn : BLooper {
-        bool QuitRequested() override {
-            asked.set_value();
-            return false;
+    // Tells, once, whether the loop went on to the message after the quit request (true) or
+    // ended and deleted the looper before it (false).
+    class Stubborn : public BLooper {
+    public:
+        explicit Stubborn(std::promise<bool>& wentOn) : fWentOn(wentOn) {}
+        ~Stubborn() override { Tell(false); }
+        bool QuitRequested() override { return false; }
+        void MessageReceived(BMessage* message) override {
+            if (message->what == kRecord) {
+                Tell(true);
+            }
         }
-        std::promise<void> asked;
+
+    private:
+        void Tell(bool wentOn) {
+            if (!fTold) {
+                fTold = true;
+                fWentOn.set_value(wentOn);
+            }
+        }
+        std::promise<bool>& fWentOn;
+        bool fTold = false;
     };
-    auto* looper = new Stubborn;
-    looper->Run();
+    std::promise<bool> wentOn;
+    auto* looper = new Stubborn(wentOn);
+    // Both are queued before the loop starts, so it meets them in this order.
     looper->PostMessage(B_QUIT_REQUESTED);
-    looper->asked.get_future().wait();
-    EXPECT_TRUE(BMessenger(looper).IsValid());
+    looper->PostMessage(kRecord);
+    looper->Run();
+    ASSERT_TRUE(wentOn.get_future().get());
     looper->Quit();
 }
 

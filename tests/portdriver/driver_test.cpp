@@ -17,7 +17,7 @@ using namespace portdriver_testing;
 
 TEST(Driver, KnowsOnlyItsOwnPath) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     for (const char* path : {"/dev/misc/parnew2", "/dev/parport0", ""}) {
         EXPECT_EQ(portdriver::open(path, 0x82), -1) << path;
         EXPECT_EQ(errno, ENOENT);
@@ -50,11 +50,11 @@ class DriverRequest : public testing::TestWithParam<BadRequest> {};
 
 TEST_P(DriverRequest, IsRefusedWithEinvalAndReachesNoRegister) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",requests");
+    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
     {
         OpenDevice device;
         uint8_t data = 0x55;
-        EXPECT_EQ(Request(device.fd(), GetParam().request, GetParam().address, data), -1);
+        EXPECT_EQ(Request(device.Descriptor(), GetParam().request, GetParam().address, data), -1);
         EXPECT_EQ(errno, EINVAL);
     }
     EXPECT_EQ(ReadText(directory.File("requests.log")), "open\nclose\n");
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Driver, RefusesAMissingRecord) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     OpenDevice device;
-    EXPECT_EQ(portdriver::ioctl(device.fd(), portdriver::kReadRegister, nullptr, 0), -1);
+    EXPECT_EQ(portdriver::ioctl(device.Descriptor(), portdriver::kReadRegister, nullptr, 0), -1);
     EXPECT_EQ(errno, EFAULT);
 }
 
 TEST(Driver, GivesEbadfAfterCloseAndDoesNothing) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
     ASSERT_GE(fd, 0) << portdriver::LastError();
     EXPECT_GE(fcntl(fd, F_GETFD), 0) << "a real descriptor while open";
@@ -116,14 +116,14 @@ TEST(Driver, KeepsSessionsApart) {
     TemporaryDirectory first, second;
     std::unique_ptr<OpenDevice> a, b;
     {
-        ScopedPortVariable port("sim:" + first.path());
+        ScopedPortVariable port("sim:" + first.Path());
         a = std::make_unique<OpenDevice>();
     }
     {
-        ScopedPortVariable port("sim:" + second.path() + ",dead");
+        ScopedPortVariable port("sim:" + second.Path() + ",dead");
         b = std::make_unique<OpenDevice>();
     }
-    EXPECT_NE(a->fd(), b->fd());
+    EXPECT_NE(a->Descriptor(), b->Descriptor());
     a->Send(0x01);
     b->Send(0x02);
     EXPECT_EQ(a->Read(kStatus), 0x80);
@@ -139,12 +139,12 @@ TEST(Driver, LeaksNoDescriptor) {
     const int before = CountOpenDescriptors();
     for (int round = 0; round < 50; ++round) {
         {
-            ScopedPortVariable port("sim:" + directory.path());
+            ScopedPortVariable port("sim:" + directory.Path());
             OpenDevice device;
             device.Send(0x10);
         }
         {
-            ScopedPortVariable port("sim:" + directory.path() + "/missing");
+            ScopedPortVariable port("sim:" + directory.Path() + "/missing");
             EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
         }
         {

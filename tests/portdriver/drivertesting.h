@@ -24,23 +24,25 @@ inline int Request(int fd, unsigned long request, uint32_t address, uint8_t& dat
 
 class OpenDevice {
 public:
-    OpenDevice() : fd_(portdriver::open(portdriver::kDevicePath, 0x82)) {
-        EXPECT_GE(fd_, 0) << portdriver::LastError();
+    OpenDevice() : fDescriptor(portdriver::open(portdriver::kDevicePath, 0x82)) {
+        EXPECT_GE(fDescriptor, 0) << portdriver::LastError();
     }
     ~OpenDevice() {
-        if (fd_ >= 0) {
+        if (fDescriptor >= 0) {
             Close();
         }
     }
-    int fd() const { return fd_; }
+    int Descriptor() const { return fDescriptor; }
 
     uint8_t Read(uint32_t address) {
         uint8_t value = 0;
-        EXPECT_EQ(Request(fd_, portdriver::kReadRegister, address, value), 0) << strerror(errno);
+        EXPECT_EQ(Request(fDescriptor, portdriver::kReadRegister, address, value), 0)
+            << strerror(errno);
         return value;
     }
     void Write(uint32_t address, uint8_t value) {
-        EXPECT_EQ(Request(fd_, portdriver::kWriteRegister, address, value), 0) << strerror(errno);
+        EXPECT_EQ(Request(fDescriptor, portdriver::kWriteRegister, address, value), 0)
+            << strerror(errno);
     }
     // A byte as the handshake puts it out, without waiting: data lines, then a strobe change.
     void Send(uint8_t byte) {
@@ -53,12 +55,12 @@ public:
         }
     }
     void Close() {
-        EXPECT_EQ(portdriver::close(fd_), 0) << portdriver::LastError();
-        fd_ = -1;
+        EXPECT_EQ(portdriver::close(fDescriptor), 0) << portdriver::LastError();
+        fDescriptor = -1;
     }
 
 private:
-    int fd_;
+    int fDescriptor;
 };
 
 }  // namespace portdriver_testing

@@ -16,24 +16,24 @@ namespace {
 using namespace portdriver_testing;
 
 struct FakeIo {
-    static inline std::vector<std::string> calls;
-    static inline int iopermError = 0;
+    static inline std::vector<std::string> gCalls;
+    static inline int gIopermError = 0;
 
     static int Ioperm(unsigned long from, unsigned long count, int on) {
-        calls.push_back("ioperm " + std::to_string(from) + " " + std::to_string(count) + " " +
-                        std::to_string(on));
-        if (iopermError != 0) {
-            errno = iopermError;
+        gCalls.push_back("ioperm " + std::to_string(from) + " " + std::to_string(count) + " " +
+                         std::to_string(on));
+        if (gIopermError != 0) {
+            errno = gIopermError;
             return -1;
         }
         return 0;
     }
     static uint8_t In(uint16_t address) {
-        calls.push_back("in " + std::to_string(address));
+        gCalls.push_back("in " + std::to_string(address));
         return static_cast<uint8_t>(address & 0xFF);
     }
     static void Out(uint16_t address, uint8_t value) {
-        calls.push_back("out " + std::to_string(address) + " " + std::to_string(value));
+        gCalls.push_back("out " + std::to_string(address) + " " + std::to_string(value));
     }
 };
 
@@ -42,8 +42,8 @@ constexpr portdriver::IoSystem kFake{FakeIo::Ioperm, FakeIo::In, FakeIo::Out};
 class IoPort : public testing::Test {
 protected:
     void SetUp() override {
-        FakeIo::calls.clear();
-        FakeIo::iopermError = 0;
+        FakeIo::gCalls.clear();
+        FakeIo::gIopermError = 0;
         portdriver::UseIoSystem(&kFake);
     }
     void TearDown() override { portdriver::UseIoSystem(nullptr); }
@@ -59,14 +59,14 @@ TEST_F(IoPort, ReachesTheRegistersAtItsBase) {
         device.Write(kData, 0xD5);
         EXPECT_EQ(device.Read(kControl), 0x7A);
     }
-    EXPECT_EQ(FakeIo::calls, (std::vector<std::string>{"ioperm 632 3 1", "in 633", "out 634 13",
-                                                       "out 632 213", "in 634"}));
+    EXPECT_EQ(FakeIo::gCalls, (std::vector<std::string>{"ioperm 632 3 1", "in 633", "out 634 13",
+                                                        "out 632 213", "in 634"}));
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
 TEST_F(IoPort, SaysWhatAccessNeedsWhenDenied) {
     ScopedPortVariable port("io:0xd010");
-    FakeIo::iopermError = EPERM;
+    FakeIo::gIopermError = EPERM;
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
     EXPECT_EQ(errno, EPERM);

@@ -22,12 +22,12 @@ class ScopedPortVariable {
 public:
     explicit ScopedPortVariable(const char* value) {
         if (const char* old = getenv("DRAVLET_PORT")) {
-            old_ = old;
+            fOld = old;
         }
         Set(value);
     }
     explicit ScopedPortVariable(const std::string& value) : ScopedPortVariable(value.c_str()) {}
-    ~ScopedPortVariable() { Set(old_ ? old_->c_str() : nullptr); }
+    ~ScopedPortVariable() { Set(fOld ? fOld->c_str() : nullptr); }
 
 private:
     static void Set(const char* value) {
@@ -37,7 +37,7 @@ private:
             unsetenv("DRAVLET_PORT");
         }
     }
-    std::optional<std::string> old_;
+    std::optional<std::string> fOld;
 };
 
 // A fresh directory, removed with what is in it at the end of the test.
@@ -46,17 +46,17 @@ public:
     TemporaryDirectory() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "portdriver-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        fPath = mkdtemp(pattern.data());
     }
     ~TemporaryDirectory() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(fPath, ignored);
     }
-    const std::string& path() const { return path_; }
-    std::string File(const char* name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return fPath; }
+    std::string File(const char* name) const { return fPath + "/" + name; }
 
 private:
-    std::string path_;
+    std::string fPath;
 };
 
 inline std::optional<Bytes> ReadBytes(const std::string& path) {

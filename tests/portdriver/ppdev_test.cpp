@@ -32,27 +32,27 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 
 // The fake port: registers with distinct values, errors to hand out on request.
 struct FakePpdev {
-    static inline std::vector<Call> calls;
-    static inline std::string openedPath;
-    static inline int openedFlags = 0;
-    static inline int openError = 0;
-    static inline unsigned long failingRequest = 0;  // this request fails with failingError
-    static inline int failingError = 0;
-    static inline int descriptor = -1;
+    static inline std::vector<Call> gCalls;
+    static inline std::string gOpenedPath;
+    static inline int gOpenedFlags = 0;
+    static inline int gOpenError = 0;
+    static inline unsigned long gFailingRequest = 0;  // this request fails with gFailingError
+    static inline int gFailingError = 0;
+    static inline int gDescriptor = -1;
 
     static int Open(const char* path, int flags) {
-        calls.push_back({"open"});
-        openedPath = path;
-        openedFlags = flags;
-        if (openError != 0) {
-            errno = openError;
+        gCalls.push_back({"open"});
+        gOpenedPath = path;
+        gOpenedFlags = flags;
+        if (gOpenError != 0) {
+            errno = gOpenError;
             return -1;
         }
-        descriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-        return descriptor;
+        gDescriptor = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        return gDescriptor;
     }
     static int Ioctl(int fd, unsigned long request, void* argument) {
-        EXPECT_EQ(fd, descriptor);
+        EXPECT_EQ(fd, gDescriptor);
         auto* byte = static_cast<unsigned char*>(argument);
         int value = -1;
         if (request == PPRDATA || request == PPRSTATUS || request == PPRCONTROL) {
@@ -61,16 +61,16 @@ struct FakePpdev {
         } else if (request == PPWDATA || request == PPWCONTROL) {
             value = *byte;
         }
-        calls.push_back({"ioctl", request, value});
-        if (failingRequest == request) {
-            errno = failingError;
+        gCalls.push_back({"ioctl", request, value});
+        if (gFailingRequest == request) {
+            errno = gFailingError;
             return -1;
         }
         return 0;
     }
     static int Close(int fd) {
-        EXPECT_EQ(fd, descriptor);
-        calls.push_back({"close"});
+        EXPECT_EQ(fd, gDescriptor);
+        gCalls.push_back({"close"});
         return ::close(fd);
     }
 };
@@ -80,9 +80,9 @@ constexpr portdriver::PpdevSystem kFake{FakePpdev::Open, FakePpdev::Ioctl, FakeP
 class Ppdev : public testing::Test {
 protected:
     void SetUp() override {
-        FakePpdev::calls.clear();
-        FakePpdev::openError = FakePpdev::failingError = 0;
-        FakePpdev::failingRequest = 0;
+        FakePpdev::gCalls.clear();
+        FakePpdev::gOpenError = FakePpdev::gFailingError = 0;
+        FakePpdev::gFailingRequest = 0;
         portdriver::UsePpdevSystem(&kFake);
     }
     void TearDown() override { portdriver::UsePpdevSystem(nullptr); }
@@ -97,12 +97,12 @@ TEST_F(Ppdev, ClaimsAtOpenAndReleasesAtClose) {
     ScopedPortVariable port(nullptr);
     const int before = CountOpenDescriptors();
     OpenDevice device;
-    EXPECT_EQ(device.fd(), FakePpdev::descriptor);
-    EXPECT_EQ(FakePpdev::openedPath, "/dev/parport0");
-    EXPECT_EQ(FakePpdev::openedFlags, O_RDWR | O_CLOEXEC);
-    EXPECT_EQ(FakePpdev::calls, (std::vector<Call>{kOpened, kClaim}));
+    EXPECT_EQ(device.Descriptor(), FakePpdev::gDescriptor);
+    EXPECT_EQ(FakePpdev::gOpenedPath, "/dev/parport0");
+    EXPECT_EQ(FakePpdev::gOpenedFlags, O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kClaim}));
     device.Close();
-    EXPECT_EQ(FakePpdev::calls, (std::vector<Call>{kOpened, kClaim, kRelease, kClosed}));
+    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kClaim, kRelease, kClosed}));
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
@@ -112,13 +112,13 @@ TEST_F(Ppdev, ReportsAReleaseThatFailsAtClose) {
     const int before = CountOpenDescriptors();
     const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
     ASSERT_GE(fd, 0) << portdriver::LastError();
-    FakePpdev::failingRequest = PPRELEASE;
-    FakePpdev::failingError = EIO;
+    FakePpdev::gFailingRequest = PPRELEASE;
+    FakePpdev::gFailingError = EIO;
     EXPECT_EQ(portdriver::close(fd), -1);
     EXPECT_EQ(errno, EIO);
     EXPECT_EQ(std::string(portdriver::LastError()),
               "cannot release parallel port /dev/parport1: Input/output error");
-    EXPECT_EQ(FakePpdev::calls.back(), kClosed);
+    EXPECT_EQ(FakePpdev::gCalls.back(), kClosed);
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
@@ -140,14 +140,14 @@ class PpdevMapping : public Ppdev, public testing::WithParamInterface<Mapping> {
 TEST_P(PpdevMapping, SendsEachRegisterOnItsOwnRequest) {
     ScopedPortVariable port("ppdev:/dev/parport3");
     OpenDevice device;
-    FakePpdev::calls.clear();
+    FakePpdev::gCalls.clear();
     uint8_t data = GetParam().written;
-    ASSERT_EQ(Request(device.fd(), GetParam().request, GetParam().address, data), 0);
-    EXPECT_EQ(FakePpdev::calls, GetParam().expected);
+    ASSERT_EQ(Request(device.Descriptor(), GetParam().request, GetParam().address, data), 0);
+    EXPECT_EQ(FakePpdev::gCalls, GetParam().expected);
     if (GetParam().read >= 0) {
         EXPECT_EQ(data, GetParam().read);
     }
-    EXPECT_EQ(FakePpdev::openedPath, "/dev/parport3");
+    EXPECT_EQ(FakePpdev::gOpenedPath, "/dev/parport3");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ppdev, PassesAFailedRequestOn) {
     ScopedPortVariable port("ppdev:/dev/parport0");
     OpenDevice device;
-    FakePpdev::failingRequest = PPRSTATUS;
-    FakePpdev::failingError = EIO;
+    FakePpdev::gFailingRequest = PPRSTATUS;
+    FakePpdev::gFailingError = EIO;
     uint8_t data = 0;
-    EXPECT_EQ(Request(device.fd(), portdriver::kReadRegister, kStatus, data), -1);
+    EXPECT_EQ(Request(device.Descriptor(), portdriver::kReadRegister, kStatus, data), -1);
     EXPECT_EQ(errno, EIO);
 }
 
@@ -202,9 +202,9 @@ class PpdevOpenFailure : public Ppdev, public testing::WithParamInterface<OpenFa
 
 TEST_P(PpdevOpenFailure, NamesTheDeviceAndWhatToDo) {
     ScopedPortVariable port("ppdev:/dev/parport7");
-    FakePpdev::openError = GetParam().openError;
-    FakePpdev::failingRequest = GetParam().claimError != 0 ? PPCLAIM : 0;
-    FakePpdev::failingError = GetParam().claimError;
+    FakePpdev::gOpenError = GetParam().openError;
+    FakePpdev::gFailingRequest = GetParam().claimError != 0 ? PPCLAIM : 0;
+    FakePpdev::gFailingError = GetParam().claimError;
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
     EXPECT_EQ(errno, GetParam().openError != 0 ? GetParam().openError : GetParam().claimError);
@@ -212,7 +212,7 @@ TEST_P(PpdevOpenFailure, NamesTheDeviceAndWhatToDo) {
     for (const char* part : GetParam().said) {
         EXPECT_NE(message.find(part), std::string::npos) << part << " missing in: " << message;
     }
-    EXPECT_EQ(FakePpdev::calls, GetParam().calls);
+    EXPECT_EQ(FakePpdev::gCalls, GetParam().calls);
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 

@@ -54,7 +54,7 @@ class SimReadiness : public testing::TestWithParam<Readiness> {};
 
 TEST_P(SimReadiness, ShowsTheReadyBitAfterItsBusyReadings) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + GetParam().options);
+    ScopedPortVariable port("sim:" + directory.Path() + GetParam().options);
     OpenDevice device;
     EXPECT_EQ(StatusReadings(device, static_cast<int>(GetParam().afterOpen.size())),
               GetParam().afterOpen);
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The data lines are taken at every change of control bit 0, and only then.
 TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",busy=1");
+    ScopedPortVariable port("sim:" + directory.Path() + ",busy=1");
     {
         OpenDevice device;
         EXPECT_EQ(device.Read(kControl), 0x0C);
@@ -106,7 +106,7 @@ TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
 
 TEST(Sim, WritesTheBanksAndTheLastHeaderItReceived) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     const Bytes header1 = Pattern(512, 1), header2 = Pattern(512, 2);
     const Bytes block0 = Pattern(8192, 3), block2 = Pattern(8192, 4);
     const Bytes wire = Concat(
@@ -124,7 +124,7 @@ TEST(Sim, WritesTheBanksAndTheLastHeaderItReceived) {
 
 TEST(Sim, LogsEveryRequestItServed) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",requests,busy=1");
+    ScopedPortVariable port("sim:" + directory.Path() + ",requests,busy=1");
     {
         OpenDevice device;
         device.Read(kStatus);
@@ -134,8 +134,9 @@ TEST(Sim, LogsEveryRequestItServed) {
         device.Read(kData);
         device.Write(kStatus, 0x12);
         uint8_t unused = 0;
-        EXPECT_EQ(Request(device.fd(), portdriver::kWriteRegister, kControl + 1, unused), -1);
-        EXPECT_EQ(Request(device.fd(), 120, kData, unused), -1);
+        EXPECT_EQ(Request(device.Descriptor(), portdriver::kWriteRegister, kControl + 1, unused),
+                  -1);
+        EXPECT_EQ(Request(device.Descriptor(), 120, kData, unused), -1);
     }
     EXPECT_EQ(ReadText(directory.File("requests.log")),
               "open\n"
@@ -151,7 +152,7 @@ TEST(Sim, LogsEveryRequestItServed) {
 
 TEST(Sim, LogsNoRequestsUnlessAsked) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     {
         OpenDevice device;
         device.Send(0x01);
@@ -163,7 +164,7 @@ TEST(Sim, LogsNoRequestsUnlessAsked) {
 // Each open meets a copier in its starting state, and each close writes that session alone.
 TEST(Sim, StartsAFreshSessionAtEveryOpen) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",requests,busy=1");
+    ScopedPortVariable port("sim:" + directory.Path() + ",requests,busy=1");
     {
         OpenDevice device;
         device.Send(Concat({BankSelect(1), MemoryWrite(0x8000, {9}), MemoryWrite(0x0400, {8})}));
@@ -188,7 +189,7 @@ TEST(Sim, StartsAFreshSessionAtEveryOpen) {
 
 TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",requests");
+    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
     { OpenDevice device; }
     for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
         EXPECT_EQ(ReadBytes(directory.File(name)), Bytes{}) << name;
@@ -199,7 +200,7 @@ TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
 // Long sessions, beyond the sizes in which the recording grows and its files are written.
 TEST(Sim, RecordsLongSessionsWhole) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path() + ",requests");
+    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
     const Bytes wire = Pattern(150'000, 9);
     std::string expectedLog = "open\n";
     {
@@ -227,7 +228,7 @@ TEST(Sim, RecordsLongSessionsWhole) {
 
 TEST(Sim, LatchesMoreThanAMegabyte) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     const Bytes wire = Pattern(1'300'000, 5);
     {
         OpenDevice device;
@@ -251,7 +252,7 @@ class SimDirectory : public testing::TestWithParam<BadDirectory> {};
 TEST_P(SimDirectory, IsRefusedAtOpenWithItsName) {
     TemporaryDirectory directory;
     ASSERT_TRUE(std::ofstream(directory.File("file")));
-    const std::string path = directory.path() + "/" + GetParam().subpath;
+    const std::string path = directory.Path() + "/" + GetParam().subpath;
     ScopedPortVariable port("sim:" + path);
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Directories, SimDirectory,
 // The directory goes away during the session: the close says so, and still lets the descriptor go.
 TEST(Sim, ReportsFilesItCannotWriteAtClose) {
     TemporaryDirectory parent;
-    const std::string path = parent.path() + "/out";
+    const std::string path = parent.Path() + "/out";
     ASSERT_TRUE(std::filesystem::create_directory(path));
     ScopedPortVariable port("sim:" + path);
     const int before = CountOpenDescriptors();
@@ -292,12 +293,12 @@ TEST(Sim, ReportsFilesItCannotWriteAtClose) {
 // time, and is refused with a message if the first does not end.
 TEST(Sim, RefusesASecondSessionInItsDirectoryWhileTheFirstRuns) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     OpenDevice first;
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
     EXPECT_EQ(errno, EBUSY);
-    EXPECT_NE(std::string(portdriver::LastError()).find(directory.path() + " is in use"),
+    EXPECT_NE(std::string(portdriver::LastError()).find(directory.Path() + " is in use"),
               std::string::npos)
         << portdriver::LastError();
     EXPECT_EQ(CountOpenDescriptors(), before);
@@ -305,7 +306,7 @@ TEST(Sim, RefusesASecondSessionInItsDirectoryWhileTheFirstRuns) {
 
 TEST(Sim, LetsTheWaitingSessionInOnceTheFirstEnds) {
     TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     auto first = std::make_unique<OpenDevice>();
     first->Send(Bytes{0x11, 0x22});
     std::future<int> second = std::async(
@@ -327,7 +328,7 @@ TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
     std::filesystem::create_symlink(target, directory.File("header.bin"));
     std::filesystem::create_symlink(elsewhere.File("new"), directory.File("memory.bin"));
     ASSERT_EQ(mkfifo(directory.File("wire.bin").c_str(), 0644), 0);
-    ScopedPortVariable port("sim:" + directory.path());
+    ScopedPortVariable port("sim:" + directory.Path());
     {
         OpenDevice device;
         device.Send(Bytes{0x42});
@@ -341,7 +342,7 @@ TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
     }
     EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x42});
     // Nothing of the session is left beside its files.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.path()), {}), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), {}), 3);
 }
 
 // A full file system under the directory: the close names the file that did not fit and why,
@@ -352,7 +353,7 @@ TEST(Sim, ReportsAFullFileSystemAtClose) {
     TemporaryDirectory directory;
     int report[2];
     ASSERT_EQ(pipe(report), 0);
-    const std::string path = directory.path();
+    const std::string path = directory.Path();
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);

@@ -25,7 +25,7 @@ TEST(AppendBuffer, KeepsValuesInOrderAcrossChunks) {
         expected.push_back(static_cast<uint16_t>(i * 7));
     }
     EXPECT_EQ(Held(buffer), expected);
-    EXPECT_FALSE(buffer.truncated());
+    EXPECT_FALSE(buffer.Truncated());
 }
 
 TEST(AppendBuffer, StopsAtItsLimitAndSaysSo) {
@@ -34,16 +34,16 @@ TEST(AppendBuffer, StopsAtItsLimitAndSaysSo) {
     for (size_t i = 0; i < kLimit; ++i) {
         buffer.Append(1);
     }
-    EXPECT_FALSE(buffer.truncated());
+    EXPECT_FALSE(buffer.Truncated());
     buffer.Append(2);
-    EXPECT_TRUE(buffer.truncated());
+    EXPECT_TRUE(buffer.Truncated());
     EXPECT_EQ(Held(buffer), std::vector<uint16_t>(kLimit, 1));
 }
 
 TEST(AppendBuffer, HoldsNothingAtFirst) {
     AppendBuffer<uint16_t> buffer(10);
     EXPECT_TRUE(Held(buffer).empty());
-    EXPECT_FALSE(buffer.truncated());
+    EXPECT_FALSE(buffer.Truncated());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "LooperRegistry.h"
+#include "Misuse.h"
 
 namespace {
 std::mutex gLoopersMutex;
@@ -262,6 +263,7 @@ bool BLooper::Lock() {
 }
 
 void BLooper::Unlock() {
+    kit::StopIfMisused(!IsLocked(), "BLooper::Unlock: the looper is not locked by this thread");
     if (--fLockCount == 0) {
         fLockOwner = std::thread::id{};
     }

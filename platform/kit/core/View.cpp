@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "KitBackend.h"
+#include "Misuse.h"
 #include "ViewState.h"
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
@@ -39,6 +40,7 @@ void BView::MessageReceived(BMessage* message) {
 
 void BView::AddChild(BView* child) {
     if (child == nullptr || child->fParent != nullptr) {
+        kit::StopIfMisused(child != nullptr, "BView::AddChild: the view already has a parent");
         return;
     }
     child->fParent = this;

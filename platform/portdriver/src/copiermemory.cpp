@@ -14,13 +14,13 @@ uint8_t* CopierMemory::BankForWriting(uint16_t bank) {
     if (bank >= kBankLimit) {
         return nullptr;
     }
-    if (bank >= banks_.size()) {
-        banks_.resize(bank + 1u);
+    if (bank >= fBanks.size()) {
+        fBanks.resize(bank + 1u);
     }
-    if (!banks_[bank]) {
-        banks_[bank] = std::make_unique<BankBytes>();
+    if (!fBanks[bank]) {
+        fBanks[bank] = std::make_unique<BankBytes>();
     }
-    return banks_[bank]->data();
+    return fBanks[bank]->data();
 }
 
 void CopierMemory::Write(uint16_t address, const uint8_t* data, size_t length) {
@@ -33,13 +33,13 @@ void CopierMemory::Write(uint16_t address, const uint8_t* data, size_t length) {
             end = kHeaderAddress;
         } else if (at < kHeaderAddress + kHeaderSize) {
             end = kHeaderAddress + kHeaderSize;
-            target = header_.data() + (at - kHeaderAddress);
-            headerWritten_ = true;
+            target = fHeader.data() + (at - kHeaderAddress);
+            fHeaderWritten = true;
         } else if (at < kBankAddress) {
             end = kBankAddress;
         } else if (at < kBankAddress + kBankSize) {
             end = kBankAddress + kBankSize;
-            uint8_t* bank = BankForWriting(bank_);
+            uint8_t* bank = BankForWriting(fBank);
             target = bank != nullptr ? bank + (at - kBankAddress) : nullptr;
         }
         const size_t run = std::min<size_t>(length, end - at);

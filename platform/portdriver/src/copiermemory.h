@@ -20,7 +20,7 @@ public:
     // arrives for a higher bank is dropped, so that no stream of frames can take more memory.
     static constexpr uint32_t kBankLimit = 4096;
 
-    void SelectBank(uint16_t bank) { bank_ = bank; }
+    void SelectBank(uint16_t bank) { fBank = bank; }
 
     // A memory write of the copier: byte i lands at address + i, wrapping within 16 bits. Bytes
     // outside the header area and the bank window (the copier's registers) leave no trace here.
@@ -28,22 +28,22 @@ public:
 
     // The banks 0 .. BankCount() - 1 cover every bank written to; Bank(n) is nullptr for a bank
     // that was never written to (it reads as zeros).
-    uint32_t BankCount() const { return static_cast<uint32_t>(banks_.size()); }
-    const uint8_t* Bank(uint32_t n) const { return banks_[n] ? banks_[n]->data() : nullptr; }
+    uint32_t BankCount() const { return static_cast<uint32_t>(fBanks.size()); }
+    const uint8_t* Bank(uint32_t n) const { return fBanks[n] ? fBanks[n]->data() : nullptr; }
 
     // The header area, once anything was written to it.
-    bool HeaderWritten() const { return headerWritten_; }
-    const uint8_t* Header() const { return header_.data(); }
+    bool HeaderWritten() const { return fHeaderWritten; }
+    const uint8_t* Header() const { return fHeader.data(); }
 
 private:
     using BankBytes = std::array<uint8_t, kBankSize>;
 
     uint8_t* BankForWriting(uint16_t bank);
 
-    uint16_t bank_ = 0;
-    std::vector<std::unique_ptr<BankBytes>> banks_;  // allocated when first written to
-    std::array<uint8_t, kHeaderSize> header_{};
-    bool headerWritten_ = false;
+    uint16_t fBank = 0;
+    std::vector<std::unique_ptr<BankBytes>> fBanks;  // allocated when first written to
+    std::array<uint8_t, kHeaderSize> fHeader{};
+    bool fHeaderWritten = false;
 };
 
 }  // namespace portdriver

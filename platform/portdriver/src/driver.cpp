@@ -28,13 +28,13 @@ namespace {
 
 // Descriptors are small numbers; a session whose descriptor does not fit is refused at open.
 constexpr int kDescriptorLimit = 65536;
-std::array<std::atomic<Port*>, kDescriptorLimit> sessions{};
-std::mutex openCloseMutex;
+std::array<std::atomic<Port*>, kDescriptorLimit> gSessions{};
+std::mutex gOpenCloseMutex;
 
-thread_local std::string lastError;
+thread_local std::string gLastError;
 
 int Fail(const Failure& failure) {
-    lastError = failure.message;
+    gLastError = failure.message;
     errno = failure.error;
     return -1;
 }
@@ -69,7 +69,7 @@ int open(const char* path, [[maybe_unused]] int flags) {
     if (!port) {
         return Fail(failure);
     }
-    const int descriptor = port->descriptor();
+    const int descriptor = port->Descriptor();
     if (descriptor >= kDescriptorLimit) {
         Failure ignored;
         port->Close(ignored);
@@ -78,10 +78,10 @@ int open(const char* path, [[maybe_unused]] int flags) {
                           ": too many descriptors are open in this program";
         return Fail(failure);
     }
-    std::lock_guard lock(openCloseMutex);
+    std::lock_guard lock(gOpenCloseMutex);
     // A descriptor still in the table was closed behind the driver's back (and the system has now
     // handed its number out again): that session has lost its device and is dropped unfinished.
-    delete sessions[descriptor].exchange(port.release(), std::memory_order_acq_rel);
+    delete gSessions[descriptor].exchange(port.release(), std::memory_order_acq_rel);
     return descriptor;
 }
 
@@ -90,7 +90,7 @@ int ioctl(int fd, unsigned long request, void* record, [[maybe_unused]] size_t l
         errno = EBADF;
         return -1;
     }
-    Port* port = sessions[fd].load(std::memory_order_acquire);
+    Port* port = gSessions[fd].load(std::memory_order_acquire);
     if (port == nullptr) {
         errno = EBADF;
         return -1;
@@ -122,8 +122,8 @@ int close(int fd) {
         errno = EBADF;
         return -1;
     }
-    std::lock_guard lock(openCloseMutex);
-    std::unique_ptr<Port> port(sessions[fd].exchange(nullptr, std::memory_order_acq_rel));
+    std::lock_guard lock(gOpenCloseMutex);
+    std::unique_ptr<Port> port(gSessions[fd].exchange(nullptr, std::memory_order_acq_rel));
     if (!port) {
         errno = EBADF;
         return -1;
@@ -136,7 +136,7 @@ int close(int fd) {
 }
 
 const char* LastError() {
-    return lastError.c_str();
+    return gLastError.c_str();
 }
 
 }  // namespace portdriver

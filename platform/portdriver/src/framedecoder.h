@@ -26,11 +26,11 @@ public:
     explicit FrameDecoder(CopierMemory& memory);
 
     void Feed(uint8_t byte) {
-        if (state_ == State::kData) {
-            staging_[received_++] = byte;
-            dataCheck_ ^= byte;
-            if (received_ == length_) {
-                state_ = State::kDataCheck;
+        if (fState == State::kData) {
+            fStaging[fReceived++] = byte;
+            fDataCheck ^= byte;
+            if (fReceived == fLength) {
+                fState = State::kDataCheck;
             }
             return;
         }
@@ -45,16 +45,16 @@ private:
     void SearchSync(uint8_t byte);
     void FinishFrame();
 
-    CopierMemory& memory_;
-    State state_ = State::kSync0;
-    std::array<uint8_t, kFrameBody> frame_{};
-    size_t frameBytes_ = 0;
+    CopierMemory& fMemory;
+    State fState = State::kSync0;
+    std::array<uint8_t, kFrameBody> fFrame{};
+    size_t fFrameBytes = 0;
     // The memory write under way: its data is staged until the data check byte has matched.
-    std::vector<uint8_t> staging_;
-    uint16_t address_ = 0;
-    size_t length_ = 0;
-    size_t received_ = 0;
-    uint8_t dataCheck_ = 0;
+    std::vector<uint8_t> fStaging;
+    uint16_t fAddress = 0;
+    size_t fLength = 0;
+    size_t fReceived = 0;
+    uint8_t fDataCheck = 0;
 };
 
 }  // namespace portdriver

@@ -39,7 +39,7 @@ void SystemOut(uint16_t, uint8_t) {}
 #endif
 
 constexpr IoSystem kSystem{SystemIoperm, SystemIn, SystemOut};
-std::atomic<const IoSystem*> currentSystem{&kSystem};
+std::atomic<const IoSystem*> gCurrentSystem{&kSystem};
 
 // ioperm grants access to the calling thread only, and a grant is never taken back. The last
 // grant on each thread is remembered, so that a request from a thread other than the one that
@@ -48,18 +48,18 @@ struct ThreadGrant {
     const IoSystem* system = nullptr;
     uint16_t base = 0;
 };
-thread_local ThreadGrant threadGrant;
+thread_local ThreadGrant gThreadGrant;
 
 int RequestGrant(const IoSystem& system, uint16_t base) {
     if (system.ioperm(base, kRegisterCount, 1) < 0) {
         return -1;
     }
-    threadGrant = ThreadGrant{&system, base};
+    gThreadGrant = ThreadGrant{&system, base};
     return 0;
 }
 
 int GrantAccess(const IoSystem& system, uint16_t base) {
-    if (threadGrant.system == &system && threadGrant.base == base) {
+    if (gThreadGrant.system == &system && gThreadGrant.base == base) {
         return 0;
     }
     return RequestGrant(system, base);
@@ -74,30 +74,30 @@ std::string PortRange(uint16_t base) {
 class IoPort final : public Port {
 public:
     IoPort(int descriptor, uint16_t base, const IoSystem& system)
-        : Port(descriptor), base_(base), system_(system) {}
+        : Port(descriptor), fBase(base), fSystem(system) {}
 
     int Read(Register reg, uint8_t& value) override {
-        if (GrantAccess(system_, base_) < 0) {
+        if (GrantAccess(fSystem, fBase) < 0) {
             return -1;
         }
-        value = system_.in(static_cast<uint16_t>(base_ + static_cast<unsigned>(reg)));
+        value = fSystem.in(static_cast<uint16_t>(fBase + static_cast<unsigned>(reg)));
         return 0;
     }
 
     // A write to the status register goes out as well: the port itself ignores it.
     int Write(Register reg, uint8_t value) override {
-        if (GrantAccess(system_, base_) < 0) {
+        if (GrantAccess(fSystem, fBase) < 0) {
             return -1;
         }
-        system_.out(static_cast<uint16_t>(base_ + static_cast<unsigned>(reg)), value);
+        fSystem.out(static_cast<uint16_t>(fBase + static_cast<unsigned>(reg)), value);
         return 0;
     }
 
     // The grant stays with the thread: another session on it may still use the same registers.
     int Close(Failure& failure) override {
-        if (::close(descriptor()) < 0) {
+        if (::close(Descriptor()) < 0) {
             failure.error = errno;
-            failure.message = "cannot close the descriptor of I/O ports " + PortRange(base_) +
+            failure.message = "cannot close the descriptor of I/O ports " + PortRange(fBase) +
                               ": " + std::strerror(errno);
             return -1;
         }
@@ -105,18 +105,18 @@ public:
     }
 
 private:
-    uint16_t base_;
-    const IoSystem& system_;
+    uint16_t fBase;
+    const IoSystem& fSystem;
 };
 
 }  // namespace
 
 void UseIoSystem(const IoSystem* system) {
-    currentSystem.store(system != nullptr ? system : &kSystem);
+    gCurrentSystem.store(system != nullptr ? system : &kSystem);
 }
 
 std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure) {
-    const IoSystem& system = *currentSystem.load();
+    const IoSystem& system = *gCurrentSystem.load();
     // Asked afresh at every open, so that a port that is no longer permitted is reported here.
     if (RequestGrant(system, base) < 0) {
         const int error = errno;

@@ -24,7 +24,7 @@ struct Failure {
 
 class Port {
 public:
-    explicit Port(int descriptor) : descriptor_(descriptor) {}
+    explicit Port(int descriptor) : fDescriptor(descriptor) {}
     virtual ~Port() = default;
     Port(const Port&) = delete;
     Port& operator=(const Port&) = delete;
@@ -39,10 +39,10 @@ public:
     virtual int Close(Failure& failure) = 0;
 
     // The real descriptor that stands for this session in the program.
-    int descriptor() const { return descriptor_; }
+    int Descriptor() const { return fDescriptor; }
 
 private:
-    int descriptor_;
+    int fDescriptor;
 };
 
 }  // namespace portdriver

@@ -23,7 +23,7 @@ int SystemClose(int descriptor) {
 }
 
 constexpr PpdevSystem kSystem{SystemOpen, SystemIoctl, SystemClose};
-std::atomic<const PpdevSystem*> currentSystem{&kSystem};
+std::atomic<const PpdevSystem*> gCurrentSystem{&kSystem};
 
 // What the user can do about an errno from opening or claiming a port.
 const char* Advice(int error) {
@@ -51,12 +51,12 @@ void Describe(Failure& failure, const char* what, const std::string& path, int e
 class PpdevPort final : public Port {
 public:
     PpdevPort(int descriptor, std::string path, const PpdevSystem& system)
-        : Port(descriptor), path_(std::move(path)), system_(system) {}
+        : Port(descriptor), fPath(std::move(path)), fSystem(system) {}
 
     int Read(Register reg, uint8_t& value) override {
         static constexpr unsigned long kRead[kRegisterCount] = {PPRDATA, PPRSTATUS, PPRCONTROL};
         unsigned char byte = 0;
-        if (system_.ioctl(descriptor(), kRead[static_cast<unsigned>(reg)], &byte) < 0) {
+        if (fSystem.ioctl(Descriptor(), kRead[static_cast<unsigned>(reg)], &byte) < 0) {
             return -1;
         }
         value = byte;
@@ -67,9 +67,9 @@ public:
         unsigned char byte = value;
         switch (reg) {
             case Register::kData:
-                return system_.ioctl(descriptor(), PPWDATA, &byte) < 0 ? -1 : 0;
+                return fSystem.ioctl(Descriptor(), PPWDATA, &byte) < 0 ? -1 : 0;
             case Register::kControl:
-                return system_.ioctl(descriptor(), PPWCONTROL, &byte) < 0 ? -1 : 0;
+                return fSystem.ioctl(Descriptor(), PPWCONTROL, &byte) < 0 ? -1 : 0;
             case Register::kStatus:
                 // The status register is read-only; the port ignores a write to it.
                 return 0;
@@ -79,30 +79,30 @@ public:
 
     int Close(Failure& failure) override {
         int result = 0;
-        if (system_.ioctl(descriptor(), PPRELEASE, nullptr) < 0) {
-            Describe(failure, "cannot release", path_, errno);
+        if (fSystem.ioctl(Descriptor(), PPRELEASE, nullptr) < 0) {
+            Describe(failure, "cannot release", fPath, errno);
             result = -1;
         }
-        if (system_.close(descriptor()) < 0 && result == 0) {
-            Describe(failure, "cannot close", path_, errno);
+        if (fSystem.close(Descriptor()) < 0 && result == 0) {
+            Describe(failure, "cannot close", fPath, errno);
             result = -1;
         }
         return result;
     }
 
 private:
-    std::string path_;
-    const PpdevSystem& system_;
+    std::string fPath;
+    const PpdevSystem& fSystem;
 };
 
 }  // namespace
 
 void UsePpdevSystem(const PpdevSystem* system) {
-    currentSystem.store(system != nullptr ? system : &kSystem);
+    gCurrentSystem.store(system != nullptr ? system : &kSystem);
 }
 
 std::unique_ptr<Port> OpenPpdev(const std::string& path, Failure& failure) {
-    const PpdevSystem& system = *currentSystem.load();
+    const PpdevSystem& system = *gCurrentSystem.load();
     const int descriptor = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor < 0) {
         Describe(failure, "cannot open", path, errno);

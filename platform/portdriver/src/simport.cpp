@@ -31,25 +31,25 @@ class SimPort final : public Port {
 public:
     SimPort(int directory, const SimParameter& parameter)
         : Port(directory),
-          directoryName_(parameter.directory),
-          busyReadings_(parameter.busyReadings),
-          dead_(parameter.dead),
-          deadAfter_(parameter.deadAfterBytes.value_or(kNeverDead)),
-          busyLeft_(parameter.busyReadings),
-          decoder_(record_.memory) {
-        record_.recordRequests = parameter.recordRequests;
+          fDirectoryName(parameter.directory),
+          fBusyReadings(parameter.busyReadings),
+          fDead(parameter.dead),
+          fDeadAfter(parameter.deadAfterBytes.value_or(kNeverDead)),
+          fBusyLeft(parameter.busyReadings),
+          fDecoder(fRecord.memory) {
+        fRecord.recordRequests = parameter.recordRequests;
     }
 
     int Read(Register reg, uint8_t& value) override {
         switch (reg) {
             case Register::kData:
-                value = data_;
+                value = fData;
                 break;
             case Register::kStatus:
                 value = StatusReading();
                 break;
             case Register::kControl:
-                value = control_;
+                value = fControl;
                 break;
         }
         Record(false, reg, value);
@@ -59,13 +59,13 @@ public:
     int Write(Register reg, uint8_t value) override {
         switch (reg) {
             case Register::kData:
-                data_ = value;
+                fData = value;
                 break;
             case Register::kStatus:
                 break;  // read-only, as on the port
             case Register::kControl: {
-                const bool strobe = ((value ^ control_) & kStrobe) != 0;
-                control_ = value;
+                const bool strobe = ((value ^ fControl) & kStrobe) != 0;
+                fControl = value;
                 if (strobe) {
                     Latch();
                 }
@@ -77,17 +77,17 @@ public:
     }
 
     int Close(Failure& failure) override {
-        int result = WriteSimFiles(descriptor(), directoryName_, record_, failure);
-        if (result == 0 && record_.truncated()) {
+        int result = WriteSimFiles(Descriptor(), fDirectoryName, fRecord, failure);
+        if (result == 0 && fRecord.Truncated()) {
             failure.error = EFBIG;
             failure.message = "simulated copier: the session was too long to record whole; " +
-                              std::string("its files in ") + directoryName_ + " end early";
+                              std::string("its files in ") + fDirectoryName + " end early";
             result = -1;
         }
-        if (::close(descriptor()) < 0 && result == 0) {
+        if (::close(Descriptor()) < 0 && result == 0) {
             failure.error = errno;
             failure.message =
-                "simulated copier: cannot close " + directoryName_ + ": " + std::strerror(errno);
+                "simulated copier: cannot close " + fDirectoryName + ": " + std::strerror(errno);
             result = -1;
         }
         return result;
@@ -95,11 +95,11 @@ public:
 
 private:
     uint8_t StatusReading() {
-        if (dead_ || latched_ >= deadAfter_) {
+        if (fDead || fLatched >= fDeadAfter) {
             return kNotReady;
         }
-        if (busyLeft_ > 0) {
-            --busyLeft_;
+        if (fBusyLeft > 0) {
+            --fBusyLeft;
             return kNotReady;
         }
         return kReady;
@@ -108,31 +108,31 @@ private:
     // The copier takes the data lines at every change of the strobe and is busy with the byte.
     // Kept out of line, like Record, so that the other requests stay a few instructions long.
     [[gnu::noinline]] void Latch() {
-        record_.wire.Append(data_);
-        decoder_.Feed(data_);
-        ++latched_;
-        busyLeft_ = busyReadings_;
+        fRecord.wire.Append(fData);
+        fDecoder.Feed(fData);
+        ++fLatched;
+        fBusyLeft = fBusyReadings;
     }
 
     void Record(bool write, Register reg, uint8_t value) {
-        if (record_.recordRequests) {
+        if (fRecord.recordRequests) {
             RecordRequest(write, reg, value);
         }
     }
     [[gnu::noinline]] void RecordRequest(bool write, Register reg, uint8_t value) {
-        record_.requests.Append(SimRecord::Request(write, reg, value));
+        fRecord.requests.Append(SimRecord::Request(write, reg, value));
     }
 
-    std::string directoryName_;
-    uint32_t busyReadings_;
-    bool dead_;
-    uint64_t deadAfter_;  // latched bytes after which the copier no longer shows ready
-    uint64_t latched_ = 0;
-    uint32_t busyLeft_;
-    uint8_t data_ = 0;
-    uint8_t control_ = kControlAtStart;
-    SimRecord record_;
-    FrameDecoder decoder_;
+    std::string fDirectoryName;
+    uint32_t fBusyReadings;
+    bool fDead;
+    uint64_t fDeadAfter;  // latched bytes after which the copier no longer shows ready
+    uint64_t fLatched = 0;
+    uint32_t fBusyLeft;
+    uint8_t fData = 0;
+    uint8_t fControl = kControlAtStart;
+    SimRecord fRecord;
+    FrameDecoder fDecoder;
 };
 
 // Two sessions recording into one directory at once would mix their files: a session holds a lock

@@ -22,21 +22,21 @@ namespace {
 // Remembers the first error; a file that failed is removed again.
 class OutputFile {
 public:
-    OutputFile(int directory, const char* name) : directory_(directory), name_(name) {
+    OutputFile(int directory, const char* name) : fDirectory(directory), fName(name) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            temporaryName_ = TemporaryName(name);
-            file_.Reset(::openat(directory_, temporaryName_.c_str(),
+            fTemporaryName = TemporaryName(name);
+            fFile.Reset(::openat(fDirectory, fTemporaryName.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-            if (file_.IsOpen() || errno != EEXIST) {
+            if (fFile.IsOpen() || errno != EEXIST) {
                 break;
             }
         }
-        error_ = file_.IsOpen() ? 0 : errno;
+        fError = fFile.IsOpen() ? 0 : errno;
     }
     ~OutputFile() {
-        if (file_.IsOpen()) {
-            file_.Reset();
-            ::unlinkat(directory_, temporaryName_.c_str(), 0);
+        if (fFile.IsOpen()) {
+            fFile.Reset();
+            ::unlinkat(fDirectory, fTemporaryName.c_str(), 0);
         }
     }
     OutputFile(const OutputFile&) = delete;
@@ -44,14 +44,14 @@ public:
 
     void Append(const void* data, size_t length) {
         const auto* bytes = static_cast<const uint8_t*>(data);
-        while (error_ == 0 && length > 0) {
-            const ssize_t written = ::write(file_.Get(), bytes, length);
+        while (fError == 0 && length > 0) {
+            const ssize_t written = ::write(fFile.Get(), bytes, length);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
             if (written <= 0) {
                 // A write that takes nothing and names no error would take nothing again.
-                error_ = written < 0 ? errno : EIO;
+                fError = written < 0 ? errno : EIO;
                 break;
             }
             bytes += written;
@@ -62,20 +62,20 @@ public:
     // Flushes the file to the disk and puts it in place; the first error of the open, the writes,
     // the flush, the close or the rename, or 0.
     int Finish() {
-        if (error_ == 0 && ::fdatasync(file_.Get()) < 0) {
-            error_ = errno;
+        if (fError == 0 && ::fdatasync(fFile.Get()) < 0) {
+            fError = errno;
         }
-        if (file_.IsOpen() && file_.Close() < 0 && error_ == 0) {
-            error_ = errno;
+        if (fFile.IsOpen() && fFile.Close() < 0 && fError == 0) {
+            fError = errno;
         }
-        if (error_ == 0 &&
-            ::renameat(directory_, temporaryName_.c_str(), directory_, name_.c_str()) < 0) {
-            error_ = errno;
+        if (fError == 0 &&
+            ::renameat(fDirectory, fTemporaryName.c_str(), fDirectory, fName.c_str()) < 0) {
+            fError = errno;
         }
-        if (error_ != 0) {
-            ::unlinkat(directory_, temporaryName_.c_str(), 0);
+        if (fError != 0) {
+            ::unlinkat(fDirectory, fTemporaryName.c_str(), 0);
         }
-        return error_;
+        return fError;
     }
 
 private:
@@ -89,11 +89,11 @@ private:
                std::to_string(made.fetch_add(1)) + "." + std::to_string(std::random_device{}());
     }
 
-    int directory_;
-    std::string name_;
-    std::string temporaryName_;
-    FileDescriptor file_;
-    int error_ = 0;
+    int fDirectory;
+    std::string fName;
+    std::string fTemporaryName;
+    FileDescriptor fFile;
+    int fError = 0;
 };
 
 void WriteMemory(OutputFile& file, const CopierMemory& memory) {

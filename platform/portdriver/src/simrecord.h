@@ -21,45 +21,45 @@ class AppendBuffer {
 public:
     static constexpr size_t kChunkSize = (size_t{1} << 20) / sizeof(T);  // 1 MB a chunk
 
-    explicit AppendBuffer(size_t limit) : chunkLimit_((limit + kChunkSize - 1) / kChunkSize) {}
+    explicit AppendBuffer(size_t limit) : fChunkLimit((limit + kChunkSize - 1) / kChunkSize) {}
 
     void Append(T value) {
-        if (next_ == chunkEnd_ && !Grow()) {
+        if (fNext == fChunkEnd && !Grow()) {
             return;
         }
-        *next_++ = value;
+        *fNext++ = value;
     }
 
-    bool truncated() const { return truncated_; }
+    bool Truncated() const { return fTruncated; }
 
     // Calls visit(const T* data, size_t count) for the held values, in order, chunk by chunk.
     template <typename Visit>
     void ForEachPiece(Visit visit) const {
-        for (size_t i = 0; i < chunks_.size(); ++i) {
-            const bool last = i + 1 == chunks_.size();
-            visit(chunks_[i].get(),
-                  last ? static_cast<size_t>(next_ - chunks_[i].get()) : kChunkSize);
+        for (size_t i = 0; i < fChunks.size(); ++i) {
+            const bool last = i + 1 == fChunks.size();
+            visit(fChunks[i].get(),
+                  last ? static_cast<size_t>(fNext - fChunks[i].get()) : kChunkSize);
         }
     }
 
 private:
     [[gnu::noinline]] bool Grow() {
-        if (chunks_.size() >= chunkLimit_) {
-            truncated_ = true;
+        if (fChunks.size() >= fChunkLimit) {
+            fTruncated = true;
             return false;
         }
         // Left uninitialised: only what was appended is ever read.
-        chunks_.emplace_back(new T[kChunkSize]);
-        next_ = chunks_.back().get();
-        chunkEnd_ = next_ + kChunkSize;
+        fChunks.emplace_back(new T[kChunkSize]);
+        fNext = fChunks.back().get();
+        fChunkEnd = fNext + kChunkSize;
         return true;
     }
 
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    T* next_ = nullptr;
-    T* chunkEnd_ = nullptr;
-    size_t chunkLimit_;
-    bool truncated_ = false;
+    std::vector<std::unique_ptr<T[]>> fChunks;
+    T* fNext = nullptr;
+    T* fChunkEnd = nullptr;
+    size_t fChunkLimit;
+    bool fTruncated = false;
 };
 
 struct SimRecord {
@@ -80,7 +80,7 @@ struct SimRecord {
     CopierMemory memory;
 
     // A limit was reached: later bytes or requests are missing from the files.
-    bool truncated() const { return wire.truncated() || requests.truncated(); }
+    bool Truncated() const { return wire.Truncated() || requests.Truncated(); }
 };
 
 // Writes wire.bin, memory.bin, header.bin and, where requests are recorded, requests.log into the
