@@ -27,8 +27,11 @@ namespace {
 
 constexpr int kBlockKilobytes = 8;
 
-int ExitStatusFor(int linkresult) {
+// Every result is named, so that a new one is a -Wswitch warning here until it has its status.
+int ExitStatusFor(SwcView::LinkResult linkresult) {
     switch (linkresult) {
+        case SwcView::kLinkDone:
+            return kExitDone;
         case SwcView::kLinkPortNotOpened:
             return kExitPortNotOpened;
         case SwcView::kLinkCopierNotReady:
@@ -42,9 +45,8 @@ int ExitStatusFor(int linkresult) {
             return kExitImageNotOpened;
         case SwcView::kLinkInterrupted:
             return kExitSignalBase + interruptsignal.load();
-        default:
-            return kExitDone;
     }
+    return kExitDone;  // not reached: linkresult holds one of the results above
 }
 
 // The blocks an upload of the image at path will send over all its part files, read from their
@@ -141,7 +143,7 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
         quiet = std::make_unique<QuietFailureAlerts>();
         kit::SetBackend(quiet.get());
     }
-    int linkresult;
+    SwcView::LinkResult linkresult;
     {
         HeadlessPanel panel;
         action(panel.View());

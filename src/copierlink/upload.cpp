@@ -1,6 +1,5 @@
 // The Transfer action: identify the image, upload it part file by part file in 8 KB blocks, one
 // copier bank each, and send the closing commands that start it.
-#include <Entry.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -241,12 +240,7 @@ int SwcView::SfcLoad(const char* path) {
 }
 
 void SwcView::StartTransfer() {
-    if (BEntry(&imageref, true).GetPath(&imagepath) != B_OK) {
-        // A link whose target is gone resolves to nothing: the chosen entry itself goes on, so
-        // that the identification's message names the file that cannot be opened.
-        BEntry(&imageref).GetPath(&imagepath);
-    }
-    const char* path = imagepath.Path() != nullptr ? imagepath.Path() : "";
+    const char* path = ResolveChosenEntry();
 
     const bool opened = openport();
     getcinfo(path);

@@ -60,6 +60,9 @@ public:
 
     // Panel commands (shell/).
     void DisplayInfo();
+    // The chosen entry (imageref) as the path of the file it stands for, kept in imagepath; "" if
+    // it names none.
+    const char* ResolveChosenEntry();
 
     // Identification and report of the image at path (identification/); identified says whether
     // the last one could open its image.
@@ -136,7 +139,7 @@ public:
         kLinkInterrupted,     // interruptsignal ended the upload
         kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
     };
-    int linkresult = kLinkDone;
+    LinkResult linkresult = kLinkDone;
     bool portclosed = false;   // the port device is closed; no request goes to portfd any more
     std::string closefailure;  // why the close of the port device failed, or empty
     // Opens the port device into portfd for one action; false (and the user told) if it fails.

@@ -54,7 +54,6 @@ protected:
         unsetenv("DRAVLET_PORT");
     }
 
-    void Press(uint32 command) { panel->button1->Invoke(new BMessage(command)); }
     void Press(BButton* button) { button->Invoke(); }
     // The user chooses once the panel is on screen, as its peer reports it.
     void Choose(const std::string& path) {
