@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "cases.h"
+#include "port_variable.h"
 #include "temp_dir.h"
 #include "untouched.h"
 
@@ -32,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(120);
-// The smallest pipe Linux makes. The countdown is flushed line by line, and a line that does not fit
-// in what is left of the page waits whole, so a pipe that waits may hold up to a line less.
+// The smallest pipe Linux makes. The countdown is flushed line by line, and a line that does not
+// fit in what is left of the page waits whole, so a pipe that waits may hold up to a line less.
 constexpr int kPipePage = 4096;
 constexpr int kLongestCountdownLine = 8;
 
@@ -323,15 +324,17 @@ int RunCliOnto(const std::vector<std::string>& arguments, const std::string& por
     }
     argv.push_back(nullptr);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    setenv("DRAVLET_PORT", port.c_str(), 1);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execv(DRAVLET_CLI, argv.data());
-        _exit(127);
+    pid_t child;
+    {
+        const testsupport::ScopedPortVariable variable(port);
+        child = fork();
+        if (child == 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            execv(DRAVLET_CLI, argv.data());
+            _exit(127);
+        }
     }
-    unsetenv("DRAVLET_PORT");
     close(err);
     int status = 0;
     waitpid(child, &status, 0);

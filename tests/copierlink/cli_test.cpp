@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,9 @@ TEST_P(Cli, EndsWithItsExitStatus) {
     }
     const auto port = GetParam().port;
     SimCopier copier(port == Port::kDead ? "dead" : "");
+    std::optional<testsupport::ScopedPortVariable> missingPort;
     if (port == Port::kMissing) {
-        setenv("DRAVLET_PORT", ("ppdev:" + images.File("parport")).c_str(), 1);
+        missingPort.emplace("ppdev:" + images.File("parport"));
     }
 
     const CliRun run = RunCli(arguments);

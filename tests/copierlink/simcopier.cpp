@@ -32,14 +32,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
-SimCopier::SimCopier(const std::string& options) {
-    const std::string value =
-        "sim:" + dir_.Path().string() + (options.empty() ? "" : "," + options);
-    setenv("DRAVLET_PORT", value.c_str(), 1);
-}
+SimCopier::SimCopier(const std::string& options)
+    : fPort("sim:" + fDir.Path().string() + (options.empty() ? "" : "," + options)) {}
 
 bool SimCopier::Recorded() const {
-    return std::filesystem::exists(dir_.File("wire.bin"));
+    return std::filesystem::exists(fDir.File("wire.bin"));
 }
 
 }  // namespace copiertest

@@ -353,7 +353,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     const Part image = Game("GAME.SWC", 4);
     copiertest::WriteBytes(images.File(image.name), image.File());
     const std::string device = images.File("no-such-parport");
-    setenv("DRAVLET_PORT", ("ppdev:" + device).c_str(), 1);
+    const testsupport::ScopedPortVariable port("ppdev:" + device);
     Choose(images.File(image.name));
 
     StdoutCapture output;

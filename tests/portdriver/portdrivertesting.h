@@ -13,32 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "port_variable.h"
+
 namespace portdriver_testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// Sets DRAVLET_PORT (nullptr: unsets it) for one test and puts the old value back afterwards.
-class ScopedPortVariable {
-public:
-    explicit ScopedPortVariable(const char* value) {
-        if (const char* old = getenv("DRAVLET_PORT")) {
-            old_ = old;
-        }
-        Set(value);
-    }
-    explicit ScopedPortVariable(const std::string& value) : ScopedPortVariable(value.c_str()) {}
-    ~ScopedPortVariable() { Set(old_ ? old_->c_str() : nullptr); }
-
-private:
-    static void Set(const char* value) {
-        if (value != nullptr) {
-            setenv("DRAVLET_PORT", value, 1);
-        } else {
-            unsetenv("DRAVLET_PORT");
-        }
-    }
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedPortVariable;
 
 // A fresh directory, removed with what is in it at the end of the test.
 class TemporaryDirectory {

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "image_fixture.h"
+#include "port_variable.h"
 #include "recording_backend.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -32,7 +34,7 @@ public:
 class PanelCommands : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("DRAVLET_PORT", ("sim:" + copier.Path().string() + ",requests").c_str(), 1);
+        port.emplace("sim:" + copier.Path().string() + ",requests");
         window->AddHandler(&sentinel);
         window->Show();
         fixture::HeaderFields header;
@@ -51,7 +53,7 @@ protected:
         window->RemoveHandler(&sentinel);
         window->Unlock();
         window->Quit();
-        unsetenv("DRAVLET_PORT");
+        port.reset();
     }
 
     void Press(BButton* button) { button->Invoke(); }
@@ -79,6 +81,7 @@ protected:
     testsupport::RecordingBackend backend;
     fixture::TempDir files;
     fixture::TempDir copier;
+    std::optional<testsupport::ScopedPortVariable> port;
     SwcWindow* window = new SwcWindow(kMainWindowFrame);
     SwcView* panel = window->PanelView();
     Sentinel sentinel;
