@@ -119,6 +119,9 @@ void SwcView::count() {
     char title[32];
     std::snprintf(title, sizeof title, "Sending: %3d", static_cast<int>(blocksleft));
     Window()->SetTitle(title);
+    if (blockstarted) {
+        blockstarted();
+    }
     --blocksleft;
     std::printf("%3d\n", static_cast<int>(blocksleft));
     std::fflush(stdout);  // the countdown is progress: it must show now, also through a pipe

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "filedescriptor.h"
@@ -75,6 +76,10 @@ public:
     void Unlock();
     void RunCart();
     void count();
+    // Called by count() as each block of an upload starts, once the title shows it: the hook for
+    // a caller that shows the upload's progress elsewhere (dravlet-cli's progress line). It runs
+    // on the upload's thread; empty, nobody is told.
+    std::function<void()> blockstarted;
     // ...the command frames...
     void requesthdr(unsigned char command, unsigned int address, unsigned int length);
     void download(unsigned char* data, unsigned int address, unsigned int length);
