@@ -3,7 +3,6 @@
 
 #include <Alert.h>
 
-// Standard error is a terminal.
 bool StderrIsTerminal();
 // Standard error is a terminal that standard output does not also write to: a line redrawn in
 // place there is not torn by standard output's lines.
