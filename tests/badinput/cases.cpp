@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "bare_image.h"
 
 namespace badinput {
 namespace {
@@ -18,33 +21,21 @@ const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+void WriteFile(const std::string& path, const wire::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
 }
 
-// Bytes that an unexpected write would change: zero where the copier header holds its block
-// count, mode, flags, identification and copier hints (bytes 0 to 15), varied after that.
-std::string Pattern(std::size_t length) {
-    std::string bytes(length, '\0');
-    for (std::size_t i = 16; i < length; ++i) {
-        bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
-    }
-    return bytes;
+void WriteFile(const std::string& path, std::string_view text) {
+    WriteFile(path, wire::Bytes(text.begin(), text.end()));
 }
 
-// A game image of whole 8 KB blocks behind a copier header that counts them.
-std::string GameImage(std::uint16_t blocks, std::uint8_t mode) {
-    std::string image = Pattern(512 + blocks * kBlock);
-    std::fill(image.begin(), image.begin() + 16, '\0');
-    image[0] = static_cast<char>(blocks & 0xFF);
-    image[1] = static_cast<char>(blocks >> 8);
-    image[2] = static_cast<char>(mode);
-    return image;
-}
+using copiertest::CopierFile;
+using copiertest::Pattern;
 
 constexpr std::uint8_t kMoreParts = 0x40;
 
@@ -63,7 +54,7 @@ Scene SparseFiveGigabytes(const std::string& folder) {
     const std::string path = In(folder, "huge.smc");
     WriteFile(path, Pattern(64 * 1024));
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    const std::string tail = Pattern(100);
+    const wire::Bytes tail = Pattern(100);
     const bool written =
         fd >= 0 && ftruncate(fd, static_cast<off_t>(kFiveGigabytes)) == 0 &&
         pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(kFiveGigabytes - tail.size())) ==
@@ -99,27 +90,27 @@ Scene DanglingLink(const std::string& folder) {
 
 Scene RemovedAfterChoice(const std::string& folder) {
     const std::string path = In(folder, "removed.smc");
-    WriteFile(path, GameImage(4, 0));
+    WriteFile(path, CopierFile(4, 0));
     return {path, path};
 }
 
 Scene PercentName(const std::string& folder) {
     const std::string path = In(folder, "100%s %n%x.swc");
-    WriteFile(path, GameImage(4, 0));
+    WriteFile(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 Scene NonAsciiName(const std::string& folder) {
     const std::string path =
         In(folder, "\xC3\xA9t\xE9\xFF\x01.swc");  // UTF-8, then bytes that are not
-    WriteFile(path, GameImage(4, 0));
+    WriteFile(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 // The first part file of a split image whose second part is missing.
 Scene PercentNameWithoutItsNextPart(const std::string& folder) {
     const std::string path = In(folder, "GAME%nA.SWC");
-    WriteFile(path, GameImage(4, kMoreParts));
+    WriteFile(path, CopierFile(4, kMoreParts));
     return {path, ""};
 }
 
@@ -139,9 +130,9 @@ Scene NextPartIsADirectory(const std::string& folder) {
 
 Scene CountBeyondATinyFile(const std::string& folder) {
     const std::string path = In(folder, "tiny.swc");
-    std::string bytes = Pattern(600);
-    bytes[0] = '\xFF';
-    bytes[1] = '\xFF';
+    wire::Bytes bytes = Pattern(600);
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFF;
     WriteFile(path, bytes);
     return {path, ""};
 }
@@ -153,16 +144,16 @@ constexpr std::uint16_t kFirstPartBlocks = 2100;
 
 Scene PartRemovedDuringTheUpload(const std::string& folder) {
     const std::string first = In(folder, "GAMEA.SWC");
-    WriteFile(first, GameImage(kFirstPartBlocks, kMoreParts));
+    WriteFile(first, CopierFile(kFirstPartBlocks, kMoreParts));
     const std::string second = In(folder, "GAMEB.SWC");
-    WriteFile(second, GameImage(1, 0));
+    WriteFile(second, CopierFile(1, 0));
     return {first, second};
 }
 
 // Long enough for dravlet-cli's countdown to fill its pipe before the blocks that are cut off.
 Scene CutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.swc");
-    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    WriteFile(path, CopierFile(kFirstPartBlocks, 0));
     return {path, path};
 }
 
@@ -272,13 +263,13 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
 
 Scene LongGame(const std::string& folder) {
     const std::string path = In(folder, "long.swc");
-    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    WriteFile(path, CopierFile(kFirstPartBlocks, 0));
     return {path, ""};
 }
 
 Scene Game(const std::string& folder) {
     const std::string path = In(folder, "game.swc");
-    WriteFile(path, GameImage(4, 0));
+    WriteFile(path, CopierFile(4, 0));
     return {path, ""};
 }
 
