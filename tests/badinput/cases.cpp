@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "bare_image.h"
+#include "file_bytes.h"
 
 namespace badinput {
 namespace {
@@ -21,17 +22,10 @@ const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
-void WriteFile(const std::string& path, const wire::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
+using testsupport::WriteBytes;
 
-void WriteFile(const std::string& path, std::string_view text) {
-    WriteFile(path, wire::Bytes(text.begin(), text.end()));
+void WriteText(const std::string& path, std::string_view text) {
+    WriteBytes(path, wire::Bytes(text.begin(), text.end()));
 }
 
 using copiertest::CopierFile;
@@ -46,13 +40,13 @@ std::string In(const std::string& folder, const std::string& name) {
 template <std::size_t kLength>
 Scene Sized(const std::string& folder) {
     const std::string path = In(folder, "image.smc");
-    WriteFile(path, Pattern(kLength));
+    WriteBytes(path, Pattern(kLength));
     return {path, ""};
 }
 
 Scene SparseFiveGigabytes(const std::string& folder) {
     const std::string path = In(folder, "huge.smc");
-    WriteFile(path, Pattern(64 * 1024));
+    WriteBytes(path, Pattern(64 * 1024));
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     const wire::Bytes tail = Pattern(100);
     const bool written =
@@ -90,27 +84,27 @@ Scene DanglingLink(const std::string& folder) {
 
 Scene RemovedAfterChoice(const std::string& folder) {
     const std::string path = In(folder, "removed.smc");
-    WriteFile(path, CopierFile(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, path};
 }
 
 Scene PercentName(const std::string& folder) {
     const std::string path = In(folder, "100%s %n%x.swc");
-    WriteFile(path, CopierFile(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 Scene NonAsciiName(const std::string& folder) {
     const std::string path =
         In(folder, "\xC3\xA9t\xE9\xFF\x01.swc");  // UTF-8, then bytes that are not
-    WriteFile(path, CopierFile(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 // The first part file of a split image whose second part is missing.
 Scene PercentNameWithoutItsNextPart(const std::string& folder) {
     const std::string path = In(folder, "GAME%nA.SWC");
-    WriteFile(path, CopierFile(4, kMoreParts));
+    WriteBytes(path, CopierFile(4, kMoreParts));
     return {path, ""};
 }
 
@@ -133,7 +127,7 @@ Scene CountBeyondATinyFile(const std::string& folder) {
     wire::Bytes bytes = Pattern(600);
     bytes[0] = 0xFF;
     bytes[1] = 0xFF;
-    WriteFile(path, bytes);
+    WriteBytes(path, bytes);
     return {path, ""};
 }
 
@@ -144,23 +138,23 @@ constexpr std::uint16_t kFirstPartBlocks = 2100;
 
 Scene PartRemovedDuringTheUpload(const std::string& folder) {
     const std::string first = In(folder, "GAMEA.SWC");
-    WriteFile(first, CopierFile(kFirstPartBlocks, kMoreParts));
+    WriteBytes(first, CopierFile(kFirstPartBlocks, kMoreParts));
     const std::string second = In(folder, "GAMEB.SWC");
-    WriteFile(second, CopierFile(1, 0));
+    WriteBytes(second, CopierFile(1, 0));
     return {first, second};
 }
 
 // Long enough for dravlet-cli's countdown to fill its pipe before the blocks that are cut off.
 Scene CutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.swc");
-    WriteFile(path, CopierFile(kFirstPartBlocks, 0));
+    WriteBytes(path, CopierFile(kFirstPartBlocks, 0));
     return {path, path};
 }
 
 // The same for an image without a copier header, whose data starts at its first byte.
 Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.sfc");
-    WriteFile(path, Pattern(kFirstPartBlocks * kBlock));
+    WriteBytes(path, Pattern(kFirstPartBlocks * kBlock));
     return {path, path};
 }
 
@@ -263,13 +257,13 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
 
 Scene LongGame(const std::string& folder) {
     const std::string path = In(folder, "long.swc");
-    WriteFile(path, CopierFile(kFirstPartBlocks, 0));
+    WriteBytes(path, CopierFile(kFirstPartBlocks, 0));
     return {path, ""};
 }
 
 Scene Game(const std::string& folder) {
     const std::string path = In(folder, "game.swc");
-    WriteFile(path, CopierFile(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
@@ -414,7 +408,7 @@ void PreparePort(Port port, const std::string& copierFolder, const Scene& scene)
     const std::string path = PortPath(port, copierFolder);
     switch (port) {
         case kNotAPort:
-            WriteFile(path, "not a port");
+            WriteText(path, "not a port");
             break;
         case kSimInAFolderThatGoes:
             std::filesystem::create_directory(path);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "port_variable.h"
 #include "temp_dir.h"
 #include "wire.h"
@@ -13,9 +14,9 @@ namespace copiertest {
 
 using testsupport::TempDir;
 
-wire::Bytes ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const wire::Bytes& bytes);
-std::vector<std::string> ReadLines(const std::string& path);
+using testsupport::ReadBytes;
+using testsupport::ReadLines;
+using testsupport::WriteBytes;
 
 // Points DRAVLET_PORT at a simulated copier that records into a folder of its own, while it lives.
 // options are those of the sim backend after the folder ("requests", "busy=K", "dead"),
