@@ -1,8 +1,8 @@
 // What the fuzz targets that run the program share: its panel, built as dravlet-cli builds it but
-// never shown, and a backend that shows nothing, so that alerts answer at once and print nothing.
+// never shown, with alerts that answer at once and print nothing.
 #pragma once
 
-#include <HeadlessBackend.h>
+#include <HeadlessAlerts.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,16 +11,10 @@
 
 namespace fuzzing {
 
-class QuietBackend : public kit::HeadlessBackend {
-public:
-    int32 RunAlert(const kit::AlertState&) override { return 0; }
-};
-
 // The panel of one fuzz target, made once: the program keeps one panel view for its whole run.
 inline HeadlessPanel& Panel() {
-    static QuietBackend backend;
     static HeadlessPanel* panel = [] {
-        kit::SetBackend(&backend);
+        kit::SetHeadlessAlertFilter([](alert_type) { return false; });
         return new HeadlessPanel;
     }();
     return *panel;

@@ -2,7 +2,7 @@
 // never shown, on the port that DRAVLET_PORT names. Standard output is the window program's to the
 // byte; the exit status says how the action ended.
 #include <Entry.h>
-#include <HeadlessBackend.h>
+#include <HeadlessAlerts.h>
 #include <Path.h>
 
 #include <sys/stat.h>
@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "commands.h"
 #include "copierheader.h"
@@ -27,8 +28,11 @@ namespace {
 
 constexpr int kBlockKilobytes = 8;
 
-int ExitStatusFor(int linkresult) {
+// Every result is named, so that a new one is a -Wswitch warning here until it has its status.
+int ExitStatusFor(SwcView::LinkResult linkresult) {
     switch (linkresult) {
+        case SwcView::kLinkDone:
+            return kExitDone;
         case SwcView::kLinkPortNotOpened:
             return kExitPortNotOpened;
         case SwcView::kLinkCopierNotReady:
@@ -42,9 +46,8 @@ int ExitStatusFor(int linkresult) {
             return kExitImageNotOpened;
         case SwcView::kLinkInterrupted:
             return kExitSignalBase + interruptsignal.load();
-        default:
-            return kExitDone;
     }
+    return kExitDone;  // not reached: linkresult holds one of the results above
 }
 
 // The blocks an upload of the image at path will send over all its part files, read from their
@@ -74,17 +77,12 @@ uint32_t BlocksToSend(const std::string& path) {
     return blocks;
 }
 
-// The window's title is the upload's progress ("Sending: n" before every block); this backend
-// turns each new title into one line on standard error, redrawn in place.
-class ProgressLine : public kit::HeadlessBackend {
+// The upload's progress as one line on standard error, redrawn in place as each block starts.
+class ProgressLine {
 public:
     explicit ProgressLine(uint32_t totalBlocks) : fTotal(totalBlocks) {}
 
-    void WindowTitleChanged(const BWindow* window, const std::string& title) override {
-        kit::HeadlessBackend::WindowTitleChanged(window, title);
-        if (title.rfind("Sending:", 0) != 0) {
-            return;
-        }
+    void BlockStarted() {
         const auto now = std::chrono::steady_clock::now();
         if (fStarted == 0) {
             fStart = now;
@@ -93,12 +91,7 @@ public:
         Draw(now);
     }
 
-    int32 RunAlert(const kit::AlertState& alert) override {
-        EndLine();
-        return kit::HeadlessBackend::RunAlert(alert);
-    }
-
-    // The last line stays on the terminal.
+    // The last line stays on the terminal; so does the line an alert's text comes after.
     void EndLine() {
         if (fDrawn) {
             std::fputc('\n', stderr);
@@ -132,18 +125,22 @@ private:
 template <typename Action>
 int RunOnPanel(uint32_t totalBlocks, Action action) {
     std::unique_ptr<ProgressLine> progress;
-    std::unique_ptr<QuietFailureAlerts> quiet;
-    kit::Backend& previous = kit::CurrentBackend();
+    kit::HeadlessAlertFilter previous;
     if (StderrShowsProgress()) {
         progress = std::make_unique<ProgressLine>(totalBlocks);
-        kit::SetBackend(progress.get());
+        previous = kit::SetHeadlessAlertFilter([&progress](alert_type) {
+            progress->EndLine();
+            return true;
+        });
     } else if (StderrSharesStdoutTerminal()) {
-        quiet = std::make_unique<QuietFailureAlerts>();
-        kit::SetBackend(quiet.get());
+        previous = kit::SetHeadlessAlertFilter(WriteAlertBesideStdoutTerminal);
     }
-    int linkresult;
+    SwcView::LinkResult linkresult;
     {
         HeadlessPanel panel;
+        if (progress) {
+            panel.View().blockstarted = [&progress] { progress->BlockStarted(); };
+        }
         action(panel.View());
         std::fflush(stdout);
         linkresult = panel.View().linkresult;
@@ -151,7 +148,7 @@ int RunOnPanel(uint32_t totalBlocks, Action action) {
     if (progress) {
         progress->EndLine();
     }
-    kit::SetBackend(&previous);
+    kit::SetHeadlessAlertFilter(std::move(previous));
     return ExitStatusFor(linkresult);
 }
 

@@ -18,23 +18,18 @@
 
 namespace {
 
-// Thrown in place of the identification's ending of the process when an image cannot be opened,
-// so that the remaining files are still identified. Caught around each identification; the only
-// exception this program uses.
-struct ImageNotOpened {};
+// An image that cannot be opened has its message on standard output as ever, but no alert: the
+// file is reported as not opened and the remaining files are still identified.
+void SkipTheAlert(int) {}
 
-void ThrowImageNotOpened(int) {
-    throw ImageNotOpened{};
-}
-
-// Replaces the identification's process ending while it lives.
-class FatalExitAsException {
+// Replaces the identification's ending for an image it cannot open while it lives.
+class NoAlertForUnopenedImages {
 public:
-    FatalExitAsException() : fSaved(velk_fatal_exit) { velk_fatal_exit = ThrowImageNotOpened; }
-    ~FatalExitAsException() { velk_fatal_exit = fSaved; }
+    NoAlertForUnopenedImages() : fSaved(velk_fatal_exit) { velk_fatal_exit = SkipTheAlert; }
+    ~NoAlertForUnopenedImages() { velk_fatal_exit = fSaved; }
 
-    FatalExitAsException(const FatalExitAsException&) = delete;
-    FatalExitAsException& operator=(const FatalExitAsException&) = delete;
+    NoAlertForUnopenedImages(const NoAlertForUnopenedImages&) = delete;
+    NoAlertForUnopenedImages& operator=(const NoAlertForUnopenedImages&) = delete;
 
 private:
     void (*fSaved)(int);
@@ -195,19 +190,15 @@ int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
     bool anyBad = false;
     StdoutCapture capture;
-    FatalExitAsException fatalExit;
+    NoAlertForUnopenedImages noAlerts;
     int status = kExitDone;
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        bool identified = true;
         capture.Start();
-        try {
-            view.getcinfo(path.c_str());
-        } catch (const ImageNotOpened&) {
-            identified = false;
-        }
+        view.getcinfo(path.c_str());
         const std::string console = capture.Stop();
+        const bool identified = view.identified;
 
         if (!identified) {
             status = kExitImageNotOpened;

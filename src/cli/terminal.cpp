@@ -27,9 +27,6 @@ bool StderrSharesStdoutTerminal() {
     return StderrIsTerminal() && SameFile(STDOUT_FILENO, STDERR_FILENO);
 }
 
-int32 QuietFailureAlerts::RunAlert(const kit::AlertState& alert) {
-    if (alert.type == B_WARNING_ALERT || alert.type == B_STOP_ALERT) {
-        return 0;
-    }
-    return kit::HeadlessBackend::RunAlert(alert);
+bool WriteAlertBesideStdoutTerminal(alert_type type) {
+    return type != B_WARNING_ALERT && type != B_STOP_ALERT;
 }

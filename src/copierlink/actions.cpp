@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "linkfacts.h"
 #include "swcview.h"
 
 namespace {
@@ -14,7 +15,6 @@ namespace {
 constexpr unsigned char kUnlockCode = 0;
 constexpr unsigned char kRunCartCode = 2;
 constexpr int kRunCartBank = 2;
-constexpr unsigned char kSubCommand = 6;
 
 }  // namespace
 
@@ -42,10 +42,12 @@ void SwcView::closeport() {
             closefailure = portdriver::LastError();
         }
     } else {
-        linkfault(kLinkCopierNotReady,
-                  "The copier did not become ready: the parallel port showed no ready signal in "
-                  "8193 readings, so the port was closed and the rest was not sent.\nCheck that "
-                  "the copier is switched on, connected to the port and waiting, then try again.");
+        const std::string text =
+            "The copier did not become ready: the parallel port showed no ready signal in " +
+            std::to_string(copierlink::kReadyReadings) +
+            " readings, so the port was closed and the rest was not sent.\nCheck that the copier "
+            "is switched on, connected to the port and waiting, then try again.";
+        linkfault(kLinkCopierNotReady, text.c_str());
     }
     // The close is where the simulated copier writes its record, and where a port is released:
     // a failure there means that what was sent may not be where the user will look for it.
@@ -54,8 +56,7 @@ void SwcView::closeport() {
                                  "\nWhat was sent may not have been recorded or may not have "
                                  "reached the copier whole; try the action again.";
         closefailure.clear();
-        linkfault(linkresult == kLinkDone ? kLinkCloseFailed : static_cast<LinkResult>(linkresult),
-                  text.c_str());
+        linkfault(linkresult == kLinkDone ? kLinkCloseFailed : linkresult, text.c_str());
     }
 }
 
@@ -72,7 +73,7 @@ void SwcView::Unlock() {
     if (!openport()) {
         return;
     }
-    requesthdr(kSubCommand, kUnlockCode, 0);
+    requesthdr(copierlink::kSubCommand, kUnlockCode, 0);
     closeport();
 }
 

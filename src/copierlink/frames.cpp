@@ -1,4 +1,5 @@
 // The copier's command frames: three sync bytes, a command, four parameter bytes and a check byte.
+#include "linkfacts.h"
 #include "swcview.h"
 
 namespace {
@@ -6,7 +7,6 @@ namespace {
 constexpr unsigned char kCheckSeed = 0x81;  // both check bytes start from it
 constexpr unsigned char kMemoryWrite = 0;
 constexpr unsigned char kBankSelect = 5;
-constexpr unsigned char kSubCommand = 6;
 
 constexpr unsigned int Low16(unsigned char low, unsigned char high) {
     return low | static_cast<unsigned int>(high) << 8;
@@ -56,7 +56,7 @@ void SwcView::MBK(int bank) {
 
 // A sub-command is the frame of command 6 with its code and three arguments as the parameters.
 void SwcView::SUB(char code, char argument1, char argument2, char argument3) {
-    requesthdr(kSubCommand,
+    requesthdr(copierlink::kSubCommand,
                Low16(static_cast<unsigned char>(code), static_cast<unsigned char>(argument1)),
                Low16(static_cast<unsigned char>(argument2), static_cast<unsigned char>(argument3)));
 }

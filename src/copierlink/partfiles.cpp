@@ -1,13 +1,12 @@
 #include "partfiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "copierheader.h"
+#include "regularfile.h"
 
 std::string NextPartPath(const std::string& path) {
     const std::string::size_type leaf = path.rfind('/') + 1;  // 0 when there is no folder
@@ -32,18 +31,13 @@ std::string NextPartPath(const std::string& path) {
 }
 
 FileDescriptor OpenPartFile(const std::string& path, std::string& reason) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer. The flag is cleared again once the
-    // file is known to be a regular one.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (!file.IsOpen()) {
-        reason = std::strerror(errno);
-        return file;
-    }
     struct stat status;
-    if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(file.Get(), F_SETFL, 0) != 0) {
+    RegularFileFailure failure;
+    FileDescriptor file = OpenRegularFile(path.c_str(), status, failure);
+    if (failure == RegularFileFailure::kNotOpened) {
+        reason = std::strerror(errno);
+    } else if (failure == RegularFileFailure::kNotRegular) {
         reason = "it is not a regular file";
-        file.Reset();
     }
     return file;
 }

@@ -1,6 +1,7 @@
 // Port access and the copier's byte handshake: every byte for the copier goes out through tx.
 #include <portdriver.h>
 
+#include "linkfacts.h"
 #include "swcview.h"
 
 uint32_t lpt = 0x378;
@@ -9,9 +10,7 @@ namespace {
 
 constexpr unsigned char kReadyBit = 0x80;   // status register, the port's inverted Busy line
 constexpr unsigned char kStrobeBit = 0x01;  // control register
-// Further status readings after the first before tx gives the copier up. They come back to back:
-// the bound counts readings, not time.
-constexpr int kFurtherReadings = 8192;
+constexpr int kFurtherReadings = copierlink::kReadyReadings - 1;  // after the first
 
 }  // namespace
 

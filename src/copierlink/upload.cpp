@@ -1,6 +1,5 @@
 // The Transfer action: identify the image, upload it part file by part file in 8 KB blocks, one
 // copier bank each, and send the closing commands that start it.
-#include <Entry.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -120,6 +119,9 @@ void SwcView::count() {
     char title[32];
     std::snprintf(title, sizeof title, "Sending: %3d", static_cast<int>(blocksleft));
     Window()->SetTitle(title);
+    if (blockstarted) {
+        blockstarted();
+    }
     --blocksleft;
     std::printf("%3d\n", static_cast<int>(blocksleft));
     std::fflush(stdout);  // the countdown is progress: it must show now, also through a pipe
@@ -241,12 +243,7 @@ int SwcView::SfcLoad(const char* path) {
 }
 
 void SwcView::StartTransfer() {
-    if (BEntry(&imageref, true).GetPath(&imagepath) != B_OK) {
-        // A link whose target is gone resolves to nothing: the chosen entry itself goes on, so
-        // that the identification's message names the file that cannot be opened.
-        BEntry(&imageref).GetPath(&imagepath);
-    }
-    const char* path = imagepath.Path() != nullptr ? imagepath.Path() : "";
+    const char* path = ResolveChosenEntry();
 
     const bool opened = openport();
     getcinfo(path);

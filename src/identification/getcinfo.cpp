@@ -41,6 +41,7 @@ void SwcView::getcinfo(const char* path) {
         std::fflush(stdout);
         if (velk_fatal_exit != nullptr) {
             velk_fatal_exit(1);
+            return;
         }
         (new BAlert("Dravlet", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
                     B_STOP_ALERT))

@@ -7,6 +7,7 @@
 #include "cartridgecodes.h"
 #include "copierheader.h"
 #include "imagefile.h"
+#include "internalheader.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr off_t kInternalHeaderOffset = 33216;
 // Relative to the internal header. The map byte is the last byte of the title field.
 constexpr off_t kMakerCodeField = -16;
-constexpr std::size_t kMapByteField = 0x15;
-constexpr std::size_t kSizeExponentField = 0x17;
-constexpr std::size_t kRamExponentField = 0x18;
-constexpr std::size_t kCountryField = 0x19;
-constexpr std::size_t kMakerField = 0x1A;
-constexpr std::size_t kVersionField = 0x1B;
 static_assert(kMapByteField < kTitleLength);
 
 // Where a HiROM image keeps its checksum complement and checksum.
@@ -33,7 +28,6 @@ constexpr std::size_t kHintByte5 = 5;
 constexpr std::size_t kGameDoctorByte = 15;
 
 constexpr int kLargestRamExponent = 21;
-constexpr int kLargestSizeExponent = 22;
 constexpr int kLargestVersion = 128;
 constexpr int kMakerByteInvalid = 255;
 // This maker byte says the maker is given as two hexadecimal characters in front of the header.

@@ -4,10 +4,11 @@
 #include "headerdecoding.h"
 
 // Called, when set, with the exit status 1 after getcinfo has printed the message of an image that
-// cannot be opened, and before the alert that shows it. By default nothing is set: the window
-// stays up (a file that went away or is no regular file is no reason to end the program), and
-// getcinfo returns with nothing identified. dravlet-cli's info sets it to go on with its next file
-// without the alert; getcinfo holds no resource when it calls this.
+// cannot be opened, in place of the alert that shows it: when the hook returns, getcinfo returns
+// with nothing identified (identified is false). By default nothing is set: the alert is shown and
+// the window stays up (a file that went away or is no regular file is no reason to end the
+// program). dravlet-cli's info sets it to go on with its next file without the alert; getcinfo
+// holds no resource when it calls this.
 extern void (*velk_fatal_exit)(int status);
 
 // The values decoded by the last identification that got as far as its report; before any, all

@@ -9,9 +9,8 @@
 
 #include "filedescriptor.h"
 
-// Opens the image at path for reading and gives its length in bytes, or returns no descriptor when
-// it cannot be opened or is not a regular file. A directory is no image, and opening a FIFO or a
-// device could block the window's thread for good, so only regular files are taken.
+// Opens the image at path for reading (OpenRegularFile: regular files only, no wait on a FIFO) and
+// gives its length in bytes, or returns no descriptor when it cannot be opened.
 FileDescriptor OpenImageFile(const char* path, off_t& length);
 
 // Fills target with the count bytes at offset; what lies beyond the end of the image reads as 0.

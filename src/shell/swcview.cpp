@@ -136,14 +136,18 @@ void SwcView::MessageReceived(BMessage* message) {
     }
 }
 
-// Identifies the chosen file; a chosen link stands for the file it points to. A link whose target
-// is gone resolves to nothing: the chosen entry itself is identified then, so that the message
-// of the identification names the file it cannot open.
-void SwcView::DisplayInfo() {
+// A chosen link stands for the file it points to. A link whose target is gone resolves to nothing:
+// the chosen entry itself goes on then, so that the identification's message names the file it
+// cannot open.
+const char* SwcView::ResolveChosenEntry() {
     if (BEntry(&imageref, true).GetPath(&imagepath) != B_OK) {
         BEntry(&imageref).GetPath(&imagepath);
     }
-    getcinfo(imagepath.Path() != nullptr ? imagepath.Path() : "");
+    return imagepath.Path() != nullptr ? imagepath.Path() : "";
+}
+
+void SwcView::DisplayInfo() {
+    getcinfo(ResolveChosenEntry());
 }
 
 void SwcView::Pulse() {}

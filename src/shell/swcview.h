@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "filedescriptor.h"
@@ -60,6 +61,9 @@ public:
 
     // Panel commands (shell/).
     void DisplayInfo();
+    // The chosen entry (imageref) as the path of the file it stands for, kept in imagepath; "" if
+    // it names none.
+    const char* ResolveChosenEntry();
 
     // Identification and report of the image at path (identification/); identified says whether
     // the last one could open its image.
@@ -72,6 +76,10 @@ public:
     void Unlock();
     void RunCart();
     void count();
+    // Called by count() as each block of an upload starts, once the title shows it: the hook for
+    // a caller that shows the upload's progress elsewhere (dravlet-cli's progress line). It runs
+    // on the upload's thread; empty, nobody is told.
+    std::function<void()> blockstarted;
     // ...the command frames...
     void requesthdr(unsigned char command, unsigned int address, unsigned int length);
     void download(unsigned char* data, unsigned int address, unsigned int length);
@@ -136,7 +144,7 @@ public:
         kLinkInterrupted,     // interruptsignal ended the upload
         kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
     };
-    int linkresult = kLinkDone;
+    LinkResult linkresult = kLinkDone;
     bool portclosed = false;   // the port device is closed; no request goes to portfd any more
     std::string closefailure;  // why the close of the port device failed, or empty
     // Opens the port device into portfd for one action; false (and the user told) if it fails.

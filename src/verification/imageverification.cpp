@@ -12,29 +12,12 @@
 
 #include "checksum.h"
 #include "copierheader.h"
+#include "regularfile.h"
 
 namespace {
 
 // Large enough that the system calls cost nothing beside the copying of the data.
 constexpr std::size_t kReadSize = 1 << 20;
-
-// A file open for reading, closed with its owner.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fFd(fd) {}
-    ~Descriptor() {
-        if (fFd >= 0) {
-            close(fFd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fFd; }
-
-private:
-    int fFd;
-};
 
 // What a run of the file, from file offset first on, adds to the sums of the ROM data's parts and
 // to the header places it covers.
@@ -98,13 +81,14 @@ ImageVerifier::ImageVerifier() : fBuffer(new unsigned char[kReadSize]) {}
 
 bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& error) {
     // As the identification opens images: never waiting on a FIFO, and only regular files.
-    const Descriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat status;
-    if (file.Get() < 0 || fstat(file.Get(), &status) != 0) {
+    RegularFileFailure failure;
+    const FileDescriptor file = OpenRegularFile(path, status, failure);
+    if (failure == RegularFileFailure::kNotOpened) {
         error = std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (failure == RegularFileFailure::kNotRegular) {
         error = "not a regular file";
         return false;
     }
@@ -120,10 +104,6 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
         const ssize_t got = read(file.Get(), fBuffer.get(), wanted);
         if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        // A regular file ignores O_NONBLOCK today; should that change, reading goes on blocking.
-        if (got < 0 && errno == EAGAIN && fcntl(file.Get(), F_SETFL, 0) == 0) {
             continue;
         }
         if (got < 0) {

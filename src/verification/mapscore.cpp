@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
+#include "internalheader.h"
+
 namespace {
 
 constexpr std::size_t kTitleBytes = 21;
-constexpr std::size_t kMapByte = 0x15;
-constexpr std::size_t kSizeExponent = 0x17;
-constexpr std::size_t kComplement = 0x1C;
-constexpr std::size_t kChecksum = 0x1E;
-constexpr std::size_t kResetVector = 0x3C;
 // The code of every map starts in the upper half of a bank, where the ROM is seen.
 constexpr unsigned kLowestResetVector = 0x8000;
-// The size byte gives the ROM size as 1 Kbyte times a power of two; beyond this no cartridge goes.
-constexpr unsigned kLargestSizeExponent = 22;
 
 unsigned Word(const InternalHeader& header, std::size_t at) {
     return header[at] + 256U * header[at + 1];
@@ -84,11 +79,11 @@ const char* MapName(CartridgeMap map) {
 }
 
 std::uint16_t StoredComplement(const InternalHeader& header) {
-    return static_cast<std::uint16_t>(Word(header, kComplement));
+    return static_cast<std::uint16_t>(Word(header, kComplementField));
 }
 
 std::uint16_t StoredChecksum(const InternalHeader& header) {
-    return static_cast<std::uint16_t>(Word(header, kChecksum));
+    return static_cast<std::uint16_t>(Word(header, kChecksumField));
 }
 
 int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t computedChecksum,
@@ -96,9 +91,9 @@ int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t co
     const bool signs[] = {
         StoredComplement(header) + StoredChecksum(header) == 0xFFFF,
         StoredChecksum(header) == computedChecksum,
-        MapByteFits(map, header[kMapByte]),
-        SizeFits(header[kSizeExponent], dataLength),
-        Word(header, kResetVector) >= kLowestResetVector,
+        MapByteFits(map, header[kMapByteField]),
+        SizeFits(header[kSizeExponentField], dataLength),
+        Word(header, kResetVectorField) >= kLowestResetVector,
         TitlePrintable(header),
     };
     return static_cast<int>(std::count(std::begin(signs), std::end(signs), true));

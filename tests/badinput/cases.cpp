@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "bare_image.h"
+#include "file_bytes.h"
 
 namespace badinput {
 namespace {
@@ -18,33 +21,14 @@ const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
+using testsupport::WriteBytes;
+
+void WriteText(const std::string& path, std::string_view text) {
+    WriteBytes(path, wire::Bytes(text.begin(), text.end()));
 }
 
-// Bytes that an unexpected write would change: zero where the copier header holds its block
-// count, mode, flags, identification and copier hints (bytes 0 to 15), varied after that.
-std::string Pattern(std::size_t length) {
-    std::string bytes(length, '\0');
-    for (std::size_t i = 16; i < length; ++i) {
-        bytes[i] = static_cast<char>((i * 131 + 7) & 0xFF);
-    }
-    return bytes;
-}
-
-// A game image of whole 8 KB blocks behind a copier header that counts them.
-std::string GameImage(std::uint16_t blocks, std::uint8_t mode) {
-    std::string image = Pattern(512 + blocks * kBlock);
-    std::fill(image.begin(), image.begin() + 16, '\0');
-    image[0] = static_cast<char>(blocks & 0xFF);
-    image[1] = static_cast<char>(blocks >> 8);
-    image[2] = static_cast<char>(mode);
-    return image;
-}
+using copiertest::CopierFile;
+using copiertest::Pattern;
 
 constexpr std::uint8_t kMoreParts = 0x40;
 
@@ -55,15 +39,15 @@ std::string In(const std::string& folder, const std::string& name) {
 template <std::size_t kLength>
 Scene Sized(const std::string& folder) {
     const std::string path = In(folder, "image.smc");
-    WriteFile(path, Pattern(kLength));
+    WriteBytes(path, Pattern(kLength));
     return {path, ""};
 }
 
 Scene SparseFiveGigabytes(const std::string& folder) {
     const std::string path = In(folder, "huge.smc");
-    WriteFile(path, Pattern(64 * 1024));
+    WriteBytes(path, Pattern(64 * 1024));
     const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    const std::string tail = Pattern(100);
+    const wire::Bytes tail = Pattern(100);
     const bool written =
         fd >= 0 && ftruncate(fd, static_cast<off_t>(kFiveGigabytes)) == 0 &&
         pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(kFiveGigabytes - tail.size())) ==
@@ -99,27 +83,27 @@ Scene DanglingLink(const std::string& folder) {
 
 Scene RemovedAfterChoice(const std::string& folder) {
     const std::string path = In(folder, "removed.smc");
-    WriteFile(path, GameImage(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, path};
 }
 
 Scene PercentName(const std::string& folder) {
     const std::string path = In(folder, "100%s %n%x.swc");
-    WriteFile(path, GameImage(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 Scene NonAsciiName(const std::string& folder) {
     const std::string path =
         In(folder, "\xC3\xA9t\xE9\xFF\x01.swc");  // UTF-8, then bytes that are not
-    WriteFile(path, GameImage(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
 // The first part file of a split image whose second part is missing.
 Scene PercentNameWithoutItsNextPart(const std::string& folder) {
     const std::string path = In(folder, "GAME%nA.SWC");
-    WriteFile(path, GameImage(4, kMoreParts));
+    WriteBytes(path, CopierFile(4, kMoreParts));
     return {path, ""};
 }
 
@@ -139,10 +123,10 @@ Scene NextPartIsADirectory(const std::string& folder) {
 
 Scene CountBeyondATinyFile(const std::string& folder) {
     const std::string path = In(folder, "tiny.swc");
-    std::string bytes = Pattern(600);
-    bytes[0] = '\xFF';
-    bytes[1] = '\xFF';
-    WriteFile(path, bytes);
+    wire::Bytes bytes = Pattern(600);
+    bytes[0] = 0xFF;
+    bytes[1] = 0xFF;
+    WriteBytes(path, bytes);
     return {path, ""};
 }
 
@@ -153,23 +137,23 @@ constexpr std::uint16_t kFirstPartBlocks = 2100;
 
 Scene PartRemovedDuringTheUpload(const std::string& folder) {
     const std::string first = In(folder, "GAMEA.SWC");
-    WriteFile(first, GameImage(kFirstPartBlocks, kMoreParts));
+    WriteBytes(first, CopierFile(kFirstPartBlocks, kMoreParts));
     const std::string second = In(folder, "GAMEB.SWC");
-    WriteFile(second, GameImage(1, 0));
+    WriteBytes(second, CopierFile(1, 0));
     return {first, second};
 }
 
 // Long enough for dravlet-cli's countdown to fill its pipe before the blocks that are cut off.
 Scene CutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.swc");
-    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    WriteBytes(path, CopierFile(kFirstPartBlocks, 0));
     return {path, path};
 }
 
 // The same for an image without a copier header, whose data starts at its first byte.
 Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.sfc");
-    WriteFile(path, Pattern(kFirstPartBlocks * kBlock));
+    WriteBytes(path, Pattern(kFirstPartBlocks * kBlock));
     return {path, path};
 }
 
@@ -272,13 +256,13 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
 
 Scene LongGame(const std::string& folder) {
     const std::string path = In(folder, "long.swc");
-    WriteFile(path, GameImage(kFirstPartBlocks, 0));
+    WriteBytes(path, CopierFile(kFirstPartBlocks, 0));
     return {path, ""};
 }
 
 Scene Game(const std::string& folder) {
     const std::string path = In(folder, "game.swc");
-    WriteFile(path, GameImage(4, 0));
+    WriteBytes(path, CopierFile(4, 0));
     return {path, ""};
 }
 
@@ -423,7 +407,7 @@ void PreparePort(Port port, const std::string& copierFolder, const Scene& scene)
     const std::string path = PortPath(port, copierFolder);
     switch (port) {
         case kNotAPort:
-            WriteFile(path, "not a port");
+            WriteText(path, "not a port");
             break;
         case kSimInAFolderThatGoes:
             std::filesystem::create_directory(path);

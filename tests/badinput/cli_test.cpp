@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "cases.h"
+#include "port_variable.h"
 #include "temp_dir.h"
 #include "untouched.h"
 
@@ -323,15 +324,17 @@ int RunCliOnto(const std::vector<std::string>& arguments, const std::string& por
     }
     argv.push_back(nullptr);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    setenv("DRAVLET_PORT", port.c_str(), 1);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        execv(DRAVLET_CLI, argv.data());
-        _exit(127);
+    pid_t child;
+    {
+        const testsupport::ScopedPortVariable variable(port);
+        child = fork();
+        if (child == 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            execv(DRAVLET_CLI, argv.data());
+            _exit(127);
+        }
     }
-    unsetenv("DRAVLET_PORT");
     close(err);
     int status = 0;
     waitpid(child, &status, 0);

@@ -15,8 +15,10 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 
 #include "cases.h"
+#include "port_variable.h"
 #include "recording_backend.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -209,10 +211,10 @@ protected:
         if (GetParam().removal == Removal::kCopierFolderAtFirstBlock) {
             scene.removed = portPath;
         }
-        setenv("DRAVLET_PORT", PortValue(GetParam().port, copier.Path().string()).c_str(), 1);
+        port.emplace(PortValue(GetParam().port, copier.Path().string()));
         before = FolderState(folder);
     }
-    void TearDown() override { unsetenv("DRAVLET_PORT"); }
+    void TearDown() override { port.reset(); }
 
     std::string Expanded(const std::string& text) const {
         return Expand(text, scene, folder, portPath);
@@ -245,6 +247,7 @@ protected:
     }
 
     testsupport::TempDir inputs, copier, outputs;
+    std::optional<testsupport::ScopedPortVariable> port;  // names copier
     std::string folder, portPath;
     Scene scene;
     std::vector<EntryState> before;

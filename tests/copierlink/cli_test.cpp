@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ extern char** environ;
 
 namespace {
 
+using copiertest::CopierFile;
 using copiertest::ExpectedHeader;
 using copiertest::ReadBytes;
 using copiertest::SimCopier;
@@ -68,19 +70,6 @@ CliRun RunCli(const std::vector<std::string>& arguments, int errFd = -1, int out
     return run;
 }
 
-// A game image of the given blocks, with a copier header whose mode byte is mode.
-Bytes Image(uint16_t blocks, uint8_t mode = 0x0C, std::array<uint8_t, 3> id = {}) {
-    Bytes image(512 + blocks * 8192u);
-    for (size_t i = 512; i < image.size(); ++i) {
-        image[i] = static_cast<uint8_t>(i * 31 >> 5);
-    }
-    image[0] = blocks & 0xFF;
-    image[1] = blocks >> 8;
-    image[2] = mode;
-    std::copy(id.begin(), id.end(), image.begin() + 8);
-    return image;
-}
-
 enum class Port { kSim, kDead, kMissing };
 
 struct CliCase {
@@ -116,9 +105,9 @@ protected:
 };
 
 TEST_P(Cli, EndsWithItsExitStatus) {
-    copiertest::WriteBytes(images.File("GAME.SWC"), Image(4));
-    copiertest::WriteBytes(images.File("SAVE.SWC"), Image(4, 0x0C, {0xAA, 0xBB, 0x05}));
-    copiertest::WriteBytes(images.File("SPLITA.SWC"), Image(4, 0x4C));
+    copiertest::WriteBytes(images.File("GAME.SWC"), CopierFile(4, 0x0C));
+    copiertest::WriteBytes(images.File("SAVE.SWC"), CopierFile(4, 0x0C, {0xAA, 0xBB, 0x05}));
+    copiertest::WriteBytes(images.File("SPLITA.SWC"), CopierFile(4, 0x4C));
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().arguments) {
         arguments.push_back(argument == "IMAGE"     ? images.File("GAME.SWC")
@@ -129,13 +118,15 @@ TEST_P(Cli, EndsWithItsExitStatus) {
     }
     const auto port = GetParam().port;
     SimCopier copier(port == Port::kDead ? "dead" : "");
+    std::optional<testsupport::ScopedPortVariable> missingPort;
     if (port == Port::kMissing) {
-        setenv("DRAVLET_PORT", ("ppdev:" + images.File("parport")).c_str(), 1);
+        missingPort.emplace("ppdev:" + images.File("parport"));
     }
 
     const CliRun run = RunCli(arguments);
     EXPECT_EQ(run.status, GetParam().status) << run.out << run.err;
-    EXPECT_EQ(copiertest::ReadBytes(images.File("GAME.SWC")), Image(4)) << "the image was changed";
+    EXPECT_EQ(copiertest::ReadBytes(images.File("GAME.SWC")), CopierFile(4, 0x0C))
+        << "the image was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Cli, ::testing::ValuesIn(kCliCases),
@@ -422,7 +413,7 @@ TEST(CopierFileOnAFullDisk, LeavesNothingBehindAndTheOldFileAsItWas) {
 TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
     TempDir images;
     const std::string image = images.File("GAME.SWC");
-    copiertest::WriteBytes(image, Image(5));
+    copiertest::WriteBytes(image, CopierFile(5, 0x0C));
 
     Bytes windowWire;
     std::string windowOut;
@@ -485,7 +476,7 @@ private:
 TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
     TempDir images;
     const std::string image = images.File("GAME.SWC");
-    copiertest::WriteBytes(image, Image(6));
+    copiertest::WriteBytes(image, CopierFile(6, 0x0C));
     SimCopier copier("");
 
     Terminal terminal;

@@ -1,45 +1,14 @@
 #include "simcopier.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace copiertest {
 
-wire::Bytes ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return wire::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const wire::Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-SimCopier::SimCopier(const std::string& options) {
-    const std::string value =
-        "sim:" + dir_.Path().string() + (options.empty() ? "" : "," + options);
-    setenv("DRAVLET_PORT", value.c_str(), 1);
-}
+SimCopier::SimCopier(const std::string& options)
+    : fPort("sim:" + fDir.Path().string() + (options.empty() ? "" : "," + options)) {}
 
 bool SimCopier::Recorded() const {
-    return std::filesystem::exists(dir_.File("wire.bin"));
+    return std::filesystem::exists(fDir.File("wire.bin"));
 }
 
 }  // namespace copiertest

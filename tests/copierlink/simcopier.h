@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
+#include "port_variable.h"
 #include "temp_dir.h"
 #include "wire.h"
 
@@ -12,26 +14,28 @@ namespace copiertest {
 
 using testsupport::TempDir;
 
-wire::Bytes ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const wire::Bytes& bytes);
-std::vector<std::string> ReadLines(const std::string& path);
+using testsupport::ReadBytes;
+using testsupport::ReadLines;
+using testsupport::WriteBytes;
 
-// Points DRAVLET_PORT at a simulated copier that records into a folder of its own. options are
-// those of the sim backend after the folder ("requests", "busy=K", "dead"), comma-separated.
+// Points DRAVLET_PORT at a simulated copier that records into a folder of its own, while it lives.
+// options are those of the sim backend after the folder ("requests", "busy=K", "dead"),
+// comma-separated.
 class SimCopier {
 public:
     explicit SimCopier(const std::string& options = "requests");
 
-    wire::Bytes Wire() const { return ReadBytes(dir_.File("wire.bin")); }
-    wire::Bytes Memory() const { return ReadBytes(dir_.File("memory.bin")); }
-    wire::Bytes Header() const { return ReadBytes(dir_.File("header.bin")); }
+    wire::Bytes Wire() const { return ReadBytes(fDir.File("wire.bin")); }
+    wire::Bytes Memory() const { return ReadBytes(fDir.File("memory.bin")); }
+    wire::Bytes Header() const { return ReadBytes(fDir.File("header.bin")); }
     // "open", one line per driver request, "close".
-    std::vector<std::string> Requests() const { return ReadLines(dir_.File("requests.log")); }
+    std::vector<std::string> Requests() const { return ReadLines(fDir.File("requests.log")); }
     // Whether a session was closed and recorded since the copier was made.
     bool Recorded() const;
 
 private:
-    TempDir dir_;
+    TempDir fDir;
+    testsupport::ScopedPortVariable fPort;
 };
 
 }  // namespace copiertest

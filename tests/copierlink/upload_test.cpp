@@ -76,7 +76,7 @@ struct UploadCase {
     bool completes;           // the upload ran to its end: the rule of 512 banks, bank 0 again
     std::array<uint8_t, 2> blocksSent;  // what sub-command 5 carries
     uint8_t mode;                       // what sub-command 1 carries
-    int linkresult = SwcView::kLinkDone;
+    SwcView::LinkResult linkresult = SwcView::kLinkDone;
     std::string message;  // on standard output and in an alert; empty: none
 };
 
@@ -117,7 +117,7 @@ UploadCase Uploaded(std::string name, std::vector<Part> files, size_t partsSent,
 }
 
 UploadCase Stopped(std::string name, std::vector<Part> files, size_t partsSent,
-                   std::array<uint8_t, 2> blocksSent, uint8_t mode, int linkresult,
+                   std::array<uint8_t, 2> blocksSent, uint8_t mode, SwcView::LinkResult linkresult,
                    std::string message) {
     return {std::move(name), std::move(files),  partsSent, false, blocksSent, mode,
             linkresult,      std::move(message)};
@@ -353,7 +353,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     const Part image = Game("GAME.SWC", 4);
     copiertest::WriteBytes(images.File(image.name), image.File());
     const std::string device = images.File("no-such-parport");
-    setenv("DRAVLET_PORT", ("ppdev:" + device).c_str(), 1);
+    const testsupport::ScopedPortVariable port("ppdev:" + device);
     Choose(images.File(image.name));
 
     StdoutCapture output;

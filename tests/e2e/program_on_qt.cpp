@@ -73,11 +73,12 @@ void ProgramOnQt::SetUp() {
 
 void ProgramOnQt::TearDown() {
     delete app;
-    unsetenv("DRAVLET_PORT");
+    port.reset();
 }
 
 void ProgramOnQt::UseCopier(const std::string& options) {
-    setenv("DRAVLET_PORT", ("sim:" + copier.Path().string() + "," + options).c_str(), 1);
+    port.reset();
+    port.emplace("sim:" + copier.Path().string() + "," + options);
 }
 
 void ProgramOnQt::Run(const std::function<void()>& script) {

@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "image_fixture.h"
+#include "port_variable.h"
 
 class SwcView;
 class SwcWindow;
@@ -93,6 +95,7 @@ protected:
 
     fixture::TempDir files;
     fixture::TempDir copier;
+    std::optional<testsupport::ScopedPortVariable> port;  // names copier
     BApplication* app = nullptr;
     SwcWindow* window = nullptr;
     SwcView* panel = nullptr;

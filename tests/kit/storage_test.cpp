@@ -11,6 +11,8 @@
 #include <fstream>
 #include <future>
 
+#include "temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,14 +20,11 @@ namespace fs = std::filesystem;
 class Storage : public testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("kit-storage-" + std::to_string(getpid()));
-        fs::create_directories(dir);
         std::ofstream(dir / "file.bin") << "x";
         fs::create_symlink(dir / "file.bin", dir / "link");
         fs::create_symlink(dir / "link", dir / "link-to-link");
         fs::create_symlink(dir / "missing", dir / "dangling");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string PathOf(const char* entry, bool traverse) {
         BPath path;
@@ -33,7 +32,8 @@ protected:
         return path.Path() != nullptr ? path.Path() : "(none)";
     }
 
-    fs::path dir;
+    testsupport::TempDir folder;
+    const fs::path& dir = folder.Path();
 };
 
 TEST_F(Storage, EntriesFollowLinksOnlyWhenAskedAndLeaveNoPathForADanglingOne) {

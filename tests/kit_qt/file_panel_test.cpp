@@ -19,6 +19,7 @@
 
 #include "qt_test_support.h"
 #include "recorder.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -28,24 +29,12 @@ constexpr const char* kSignature = "application/x-vnd.Dravlet-kit-test";
 constexpr uint32 kOpen = 0x4f50454e;  // 'OPEN'
 
 // A directory with an image and a link to it, removed with the object.
-class ImageDirectory {
+class ImageDirectory : public testsupport::TempDir {
 public:
     ImageDirectory() {
-        char name[] = "/tmp/kit-qt-panel-XXXXXX";
-        fPath = mkdtemp(name);
         std::fclose(std::fopen(File("game.smc").c_str(), "w"));
         symlink("game.smc", File("link.smc").c_str());
     }
-    ~ImageDirectory() {
-        unlink(File("link.smc").c_str());
-        unlink(File("game.smc").c_str());
-        rmdir(fPath.c_str());
-    }
-    const std::string& Path() const { return fPath; }
-    std::string File(const char* name) const { return fPath + "/" + name; }
-
-private:
-    std::string fPath;
 };
 
 struct Choice {

@@ -13,32 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "port_variable.h"
+#include "wire.h"
+
 namespace portdriver_testing {
 
 using Bytes = std::vector<uint8_t>;
 
-// Sets DRAVLET_PORT (nullptr: unsets it) for one test and puts the old value back afterwards.
-class ScopedPortVariable {
-public:
-    explicit ScopedPortVariable(const char* value) {
-        if (const char* old = getenv("DRAVLET_PORT")) {
-            fOld = old;
-        }
-        Set(value);
-    }
-    explicit ScopedPortVariable(const std::string& value) : ScopedPortVariable(value.c_str()) {}
-    ~ScopedPortVariable() { Set(fOld ? fOld->c_str() : nullptr); }
-
-private:
-    static void Set(const char* value) {
-        if (value != nullptr) {
-            setenv("DRAVLET_PORT", value, 1);
-        } else {
-            unsetenv("DRAVLET_PORT");
-        }
-    }
-    std::optional<std::string> fOld;
-};
+using testsupport::ScopedPortVariable;
 
 // A fresh directory, removed with what is in it at the end of the test.
 class TemporaryDirectory {
@@ -84,27 +66,17 @@ inline int CountOpenDescriptors() {
     return count;
 }
 
-// The copier's frames, built from the protocol's rule: sync, command, four parameters, check byte.
+// The copier's frames, one at a time, as the tests' one wire builder makes them.
 inline Bytes Frame(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4) {
-    return {0xD5,    0xAA, 0x96,
-            command, p1,   p2,
-            p3,      p4,   static_cast<uint8_t>(0x81 ^ command ^ p1 ^ p2 ^ p3 ^ p4)};
+    return wire::Builder().Frame(command, p1, p2, p3, p4).Get();
 }
 
 inline Bytes BankSelect(uint16_t bank) {
-    return Frame(5, bank & 0xFF, bank >> 8, 0, 0);
+    return wire::Builder().Bank(bank).Get();
 }
 
 inline Bytes MemoryWrite(uint16_t address, const Bytes& data) {
-    const auto length = static_cast<uint16_t>(data.size());
-    Bytes bytes = Frame(0, address & 0xFF, address >> 8, length & 0xFF, length >> 8);
-    uint8_t check = 0x81;
-    for (uint8_t byte : data) {
-        bytes.push_back(byte);
-        check ^= byte;
-    }
-    bytes.push_back(check);
-    return bytes;
+    return wire::Builder().Write(address, data).Get();
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts) {

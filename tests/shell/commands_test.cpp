@@ -9,9 +9,11 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "image_fixture.h"
+#include "port_variable.h"
 #include "recording_backend.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -32,7 +34,7 @@ public:
 class PanelCommands : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("DRAVLET_PORT", ("sim:" + copier.Path().string() + ",requests").c_str(), 1);
+        port.emplace("sim:" + copier.Path().string() + ",requests");
         window->AddHandler(&sentinel);
         window->Show();
         fixture::HeaderFields header;
@@ -51,10 +53,9 @@ protected:
         window->RemoveHandler(&sentinel);
         window->Unlock();
         window->Quit();
-        unsetenv("DRAVLET_PORT");
+        port.reset();
     }
 
-    void Press(uint32 command) { panel->button1->Invoke(new BMessage(command)); }
     void Press(BButton* button) { button->Invoke(); }
     // The user chooses once the panel is on screen, as its peer reports it.
     void Choose(const std::string& path) {
@@ -80,6 +81,7 @@ protected:
     testsupport::RecordingBackend backend;
     fixture::TempDir files;
     fixture::TempDir copier;
+    std::optional<testsupport::ScopedPortVariable> port;
     SwcWindow* window = new SwcWindow(kMainWindowFrame);
     SwcView* panel = window->PanelView();
     Sentinel sentinel;

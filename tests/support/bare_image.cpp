@@ -39,6 +39,24 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     return image;
 }
 
+wire::Bytes Pattern(std::size_t length) {
+    wire::Bytes bytes(length, 0);
+    for (std::size_t i = 16; i < length; ++i) {
+        bytes[i] = static_cast<uint8_t>((i * 131 + 7) & 0xFF);
+    }
+    return bytes;
+}
+
+wire::Bytes CopierFile(uint16_t blocks, uint8_t mode, std::array<uint8_t, 3> id) {
+    constexpr std::size_t kBlockBytes = 8192;
+    wire::Bytes image = Pattern(512 + blocks * kBlockBytes);
+    image[0] = blocks & 0xFF;
+    image[1] = blocks >> 8;
+    image[2] = mode;
+    std::copy(id.begin(), id.end(), image.begin() + 8);
+    return image;
+}
+
 wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode) {
     wire::Bytes header(512, 0);
     header[0] = blocks & 0xFF;

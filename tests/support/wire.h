@@ -14,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 class Builder {
 public:
     Builder& Frame(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4) {
-        bytes_.insert(bytes_.end(), {0xD5, 0xAA, 0x96, command, p1, p2, p3, p4,
+        fBytes.insert(fBytes.end(), {0xD5, 0xAA, 0x96, command, p1, p2, p3, p4,
                                      static_cast<uint8_t>(0x81 ^ command ^ p1 ^ p2 ^ p3 ^ p4)});
         return *this;
     }
@@ -22,10 +22,10 @@ public:
         Frame(0, address & 0xFF, address >> 8, length & 0xFF, (length >> 8) & 0xFF);
         uint8_t check = 0x81;
         for (size_t i = 0; i < length; ++i) {
-            bytes_.push_back(data[i]);
+            fBytes.push_back(data[i]);
             check ^= data[i];
         }
-        bytes_.push_back(check);
+        fBytes.push_back(check);
         return *this;
     }
     Builder& Write(uint16_t address, const Bytes& data) {
@@ -37,18 +37,18 @@ public:
         return Frame(6, code, a1, a2, a3);
     }
     Builder& StrobeToggle() {
-        bytes_.push_back(bytes_.empty() ? 0 : bytes_.back());
+        fBytes.push_back(fBytes.empty() ? 0 : fBytes.back());
         return *this;
     }
     Builder& Raw(const Bytes& bytes) {
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        fBytes.insert(fBytes.end(), bytes.begin(), bytes.end());
         return *this;
     }
 
-    const Bytes& Get() const { return bytes_; }
+    const Bytes& Get() const { return fBytes; }
 
 private:
-    Bytes bytes_;
+    Bytes fBytes;
 };
 
 }  // namespace wire

@@ -1,0 +1,32 @@
+// Images as the copier tests need them. Without a copier header, laid out as real ones are: ROM
+// data throughout, and the cartridge's internal header at ROM offset 0x7FC0 (LoROM) or 0xFFC0
+// (HiROM, with a checksum complement and checksum that add up to 0xFFFF, as the identification
+// looks for). With one: a copier file of whole blocks behind the header that counts them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "wire.h"
+
+namespace copiertest {
+
+constexpr std::size_t kMbitBytes = 131072;
+
+// ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed.
+wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1);
+
+// Bytes that an unexpected write would change: zero where a copier header holds its block count,
+// mode, flags, identification and copier hints (bytes 0 to 15), varied after that.
+wire::Bytes Pattern(std::size_t length);
+
+// A game image of whole 8 KB blocks (Pattern's bytes) behind a copier header that counts them,
+// with mode in its mode byte and id in bytes 8 to 10.
+wire::Bytes CopierFile(uint16_t blocks, uint8_t mode, std::array<uint8_t, 3> id = {});
+
+// The copier header that the copier expects in front of a bare image, by its own rules: the block
+// count, low byte first; the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
+wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode);
+
+}  // namespace copiertest
