@@ -16,8 +16,8 @@ namespace {
 using namespace portdriver_testing;
 
 TEST(Driver, KnowsOnlyItsOwnPath) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     for (const char* path : {"/dev/misc/parnew2", "/dev/parport0", ""}) {
         EXPECT_EQ(portdriver::open(path, 0x82), -1) << path;
         EXPECT_EQ(errno, ENOENT);
@@ -49,8 +49,8 @@ void PrintTo(const BadRequest& value, std::ostream* out) {
 class DriverRequest : public testing::TestWithParam<BadRequest> {};
 
 TEST_P(DriverRequest, IsRefusedWithEinvalAndReachesNoRegister) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",requests");
     {
         OpenDevice device;
         uint8_t data = 0x55;
@@ -72,16 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Driver, RefusesAMissingRecord) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     OpenDevice device;
     EXPECT_EQ(portdriver::ioctl(device.Descriptor(), portdriver::kReadRegister, nullptr, 0), -1);
     EXPECT_EQ(errno, EFAULT);
 }
 
 TEST(Driver, GivesEbadfAfterCloseAndDoesNothing) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     const int fd = portdriver::open(portdriver::kDevicePath, 0x82);
     ASSERT_GE(fd, 0) << portdriver::LastError();
     EXPECT_GE(fcntl(fd, F_GETFD), 0) << "a real descriptor while open";
@@ -113,14 +113,14 @@ TEST(Driver, LeavesOtherDescriptorsAlone) {
 
 // Sessions on several descriptors at once each keep their own state.
 TEST(Driver, KeepsSessionsApart) {
-    TemporaryDirectory first, second;
+    TempDir first, second;
     std::unique_ptr<OpenDevice> a, b;
     {
-        ScopedPortVariable port("sim:" + first.Path());
+        ScopedPortVariable port("sim:" + first.Path().string());
         a = std::make_unique<OpenDevice>();
     }
     {
-        ScopedPortVariable port("sim:" + second.Path() + ",dead");
+        ScopedPortVariable port("sim:" + second.Path().string() + ",dead");
         b = std::make_unique<OpenDevice>();
     }
     EXPECT_NE(a->Descriptor(), b->Descriptor());
@@ -135,16 +135,16 @@ TEST(Driver, KeepsSessionsApart) {
 }
 
 TEST(Driver, LeaksNoDescriptor) {
-    TemporaryDirectory directory;
+    TempDir directory;
     const int before = CountOpenDescriptors();
     for (int round = 0; round < 50; ++round) {
         {
-            ScopedPortVariable port("sim:" + directory.Path());
+            ScopedPortVariable port("sim:" + directory.Path().string());
             OpenDevice device;
             device.Send(0x10);
         }
         {
-            ScopedPortVariable port("sim:" + directory.Path() + "/missing");
+            ScopedPortVariable port("sim:" + directory.Path().string() + "/missing");
             EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
         }
         {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <dirent.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "port_variable.h"
+#include "temp_dir.h"
 #include "wire.h"
 
 namespace portdriver_testing {
@@ -21,25 +21,7 @@ namespace portdriver_testing {
 using Bytes = std::vector<uint8_t>;
 
 using testsupport::ScopedPortVariable;
-
-// A fresh directory, removed with what is in it at the end of the test.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "portdriver-XXXXXX").string();
-        fPath = mkdtemp(pattern.data());
-    }
-    ~TemporaryDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(fPath, ignored);
-    }
-    const std::string& Path() const { return fPath; }
-    std::string File(const char* name) const { return fPath + "/" + name; }
-
-private:
-    std::string fPath;
-};
+using testsupport::TempDir;
 
 inline std::optional<Bytes> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -53,8 +53,8 @@ void PrintTo(const Readiness& readiness, std::ostream* out) {
 class SimReadiness : public testing::TestWithParam<Readiness> {};
 
 TEST_P(SimReadiness, ShowsTheReadyBitAfterItsBusyReadings) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + GetParam().options);
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + GetParam().options);
     OpenDevice device;
     EXPECT_EQ(StatusReadings(device, static_cast<int>(GetParam().afterOpen.size())),
               GetParam().afterOpen);
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The data lines are taken at every change of control bit 0, and only then.
 TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",busy=1");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",busy=1");
     {
         OpenDevice device;
         EXPECT_EQ(device.Read(kControl), 0x0C);
@@ -105,8 +105,8 @@ TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
 }
 
 TEST(Sim, WritesTheBanksAndTheLastHeaderItReceived) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     const Bytes header1 = Pattern(512, 1), header2 = Pattern(512, 2);
     const Bytes block0 = Pattern(8192, 3), block2 = Pattern(8192, 4);
     const Bytes wire = Concat(
@@ -123,8 +123,8 @@ TEST(Sim, WritesTheBanksAndTheLastHeaderItReceived) {
 }
 
 TEST(Sim, LogsEveryRequestItServed) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",requests,busy=1");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",requests,busy=1");
     {
         OpenDevice device;
         device.Read(kStatus);
@@ -151,8 +151,8 @@ TEST(Sim, LogsEveryRequestItServed) {
 }
 
 TEST(Sim, LogsNoRequestsUnlessAsked) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     {
         OpenDevice device;
         device.Send(0x01);
@@ -163,8 +163,8 @@ TEST(Sim, LogsNoRequestsUnlessAsked) {
 
 // Each open meets a copier in its starting state, and each close writes that session alone.
 TEST(Sim, StartsAFreshSessionAtEveryOpen) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",requests,busy=1");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",requests,busy=1");
     {
         OpenDevice device;
         device.Send(Concat({BankSelect(1), MemoryWrite(0x8000, {9}), MemoryWrite(0x0400, {8})}));
@@ -188,8 +188,8 @@ TEST(Sim, StartsAFreshSessionAtEveryOpen) {
 }
 
 TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",requests");
     { OpenDevice device; }
     for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
         EXPECT_EQ(ReadBytes(directory.File(name)), Bytes{}) << name;
@@ -199,8 +199,8 @@ TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
 
 // Long sessions, beyond the sizes in which the recording grows and its files are written.
 TEST(Sim, RecordsLongSessionsWhole) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path() + ",requests");
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string() + ",requests");
     const Bytes wire = Pattern(150'000, 9);
     std::string expectedLog = "open\n";
     {
@@ -227,8 +227,8 @@ TEST(Sim, RecordsLongSessionsWhole) {
 }
 
 TEST(Sim, LatchesMoreThanAMegabyte) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     const Bytes wire = Pattern(1'300'000, 5);
     {
         OpenDevice device;
@@ -250,9 +250,9 @@ void PrintTo(const BadDirectory& value, std::ostream* out) {
 class SimDirectory : public testing::TestWithParam<BadDirectory> {};
 
 TEST_P(SimDirectory, IsRefusedAtOpenWithItsName) {
-    TemporaryDirectory directory;
+    TempDir directory;
     ASSERT_TRUE(std::ofstream(directory.File("file")));
-    const std::string path = directory.Path() + "/" + GetParam().subpath;
+    const std::string path = directory.Path().string() + "/" + GetParam().subpath;
     ScopedPortVariable port("sim:" + path);
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(Directories, SimDirectory,
 
 // The directory goes away during the session: the close says so, and still lets the descriptor go.
 TEST(Sim, ReportsFilesItCannotWriteAtClose) {
-    TemporaryDirectory parent;
-    const std::string path = parent.Path() + "/out";
+    TempDir parent;
+    const std::string path = parent.Path().string() + "/out";
     ASSERT_TRUE(std::filesystem::create_directory(path));
     ScopedPortVariable port("sim:" + path);
     const int before = CountOpenDescriptors();
@@ -292,21 +292,21 @@ TEST(Sim, ReportsFilesItCannotWriteAtClose) {
 // Two sessions in one directory would mix their files: the second waits for the first, a bounded
 // time, and is refused with a message if the first does not end.
 TEST(Sim, RefusesASecondSessionInItsDirectoryWhileTheFirstRuns) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     OpenDevice first;
     const int before = CountOpenDescriptors();
     EXPECT_EQ(portdriver::open(portdriver::kDevicePath, 0x82), -1);
     EXPECT_EQ(errno, EBUSY);
-    EXPECT_NE(std::string(portdriver::LastError()).find(directory.Path() + " is in use"),
+    EXPECT_NE(std::string(portdriver::LastError()).find(directory.Path().string() + " is in use"),
               std::string::npos)
         << portdriver::LastError();
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
 TEST(Sim, LetsTheWaitingSessionInOnceTheFirstEnds) {
-    TemporaryDirectory directory;
-    ScopedPortVariable port("sim:" + directory.Path());
+    TempDir directory;
+    ScopedPortVariable port("sim:" + directory.Path().string());
     auto first = std::make_unique<OpenDevice>();
     first->Send(Bytes{0x11, 0x22});
     std::future<int> second = std::async(
@@ -322,13 +322,13 @@ TEST(Sim, LetsTheWaitingSessionInOnceTheFirstEnds) {
 // Whatever stands under a file's name is replaced, not written through: a link's target keeps
 // its bytes, and a FIFO is not opened (which would wait for a reader for good).
 TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
-    TemporaryDirectory directory, elsewhere;
+    TempDir directory, elsewhere;
     const std::string target = elsewhere.File("precious");
     ASSERT_TRUE(std::ofstream(target) << "precious");
     std::filesystem::create_symlink(target, directory.File("header.bin"));
     std::filesystem::create_symlink(elsewhere.File("new"), directory.File("memory.bin"));
     ASSERT_EQ(mkfifo(directory.File("wire.bin").c_str(), 0644), 0);
-    ScopedPortVariable port("sim:" + directory.Path());
+    ScopedPortVariable port("sim:" + directory.Path().string());
     {
         OpenDevice device;
         device.Send(Bytes{0x42});
@@ -342,7 +342,7 @@ TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
     }
     EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x42});
     // Nothing of the session is left beside its files.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()), {}), 3);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path().string()), {}), 3);
 }
 
 // A full file system under the directory: the close names the file that did not fit and why,
@@ -350,10 +350,10 @@ TEST(Sim, ReplacesLinksAndFifosUnderItsFileNames) {
 // process of its own user and mount namespace; where the system allows no such namespace, the test
 // is skipped.
 TEST(Sim, ReportsAFullFileSystemAtClose) {
-    TemporaryDirectory directory;
+    TempDir directory;
     int report[2];
     ASSERT_EQ(pipe(report), 0);
-    const std::string path = directory.Path();
+    const std::string path = directory.Path().string();
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
