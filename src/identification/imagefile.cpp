@@ -1,5 +1,6 @@
 #include "imagefile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,8 @@
 FileDescriptor OpenImageFile(const char* path, off_t& length) {
     struct stat status;
     RegularFileFailure failure;
-    FileDescriptor image = OpenRegularFile(path, status, failure);
+    FileDescriptor image =
+        OpenRegularFile(path, status, failure, NonBlockingFlag::kClearedByTheReader);
     // The length of a regular file, as seeking to its end would give it.
     length = image.IsOpen() ? status.st_size : 0;
     return image;
@@ -22,6 +24,11 @@ void ReadImageBytes(int image, off_t offset, unsigned char* target, std::size_t 
         const ssize_t got =
             pread(image, target + done, count - done, offset + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        // Should the flag ever make a read of a regular file wait, it goes; should that fail, the
+        // read is given up as any other.
+        if (got < 0 && errno == EAGAIN && fcntl(image, F_SETFL, 0) == 0) {
             continue;
         }
         if (got <= 0) {

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-FileDescriptor OpenRegularFile(const char* path, struct stat& status, RegularFileFailure& failure) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer. The flag is cleared again once the
-    // file is known to be a regular one (F_SETFL sets only such status flags).
+FileDescriptor OpenRegularFile(const char* path, struct stat& status, RegularFileFailure& failure,
+                               NonBlockingFlag flag) {
+    // Without O_NONBLOCK, opening a FIFO waits for a writer. F_SETFL sets only such status flags.
     FileDescriptor file(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.IsOpen() || fstat(file.Get(), &status) != 0) {
         const int error = errno;  // the close must not take the reason away
@@ -15,7 +15,8 @@ FileDescriptor OpenRegularFile(const char* path, struct stat& status, RegularFil
         failure = RegularFileFailure::kNotOpened;
         return FileDescriptor();
     }
-    if (!S_ISREG(status.st_mode) || fcntl(file.Get(), F_SETFL, 0) != 0) {
+    if (!S_ISREG(status.st_mode) ||
+        (flag == NonBlockingFlag::kClearedAtOpen && fcntl(file.Get(), F_SETFL, 0) != 0)) {
         failure = RegularFileFailure::kNotRegular;
         return FileDescriptor();
     }
