@@ -56,24 +56,17 @@ void WriteImage(const std::string& path, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int fileCount = argc > 1 ? std::atoi(argv[1]) : kDefaultFiles;
-    if (fileCount <= 0) {
-        std::fprintf(stderr, "usage: bench-identification [FILES]\n");
-        return 2;
-    }
+    const int fileCount = bench::FileCount(argc, argv, kDefaultFiles, "bench-identification");
 
     const std::string directory = bench::MakeImageDirectory("dravlet-bench-ident");
     std::vector<std::string> files;
     for (int i = 0; i < fileCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/image%05d.%s", i, i % 2 == 1 ? "smc" : "sfc");
-        files.push_back(directory + name);
+        files.push_back(bench::ImagePath(directory, i, 5));
         WriteImage(files.back(), i);
     }
 
-    const bench::Comparison times =
-        bench::Compare({IDENTIFICATION_BASELINE, {}, kBatchSize},
-                       {DRAVLET_CLI, {"info", "--json"}, kBatchSize}, files, kRounds);
+    const bench::Comparison times = bench::Compare(
+        {BASELINE, {}, kBatchSize}, {DRAVLET_CLI, {"info", "--json"}, kBatchSize}, files, kRounds);
     bench::RemoveImageDirectory(directory);
 
     std::printf(

@@ -70,6 +70,22 @@ double Median(std::vector<double> values) {
 
 }  // namespace
 
+int FileCount(int argc, char** argv, int fallback, const char* program) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : fallback;
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: %s [FILES]\n", program);
+        std::exit(2);
+    }
+    return count;
+}
+
+std::string ImagePath(const std::string& directory, int index, int digits) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/image%0*d.%s", digits, index,
+                  index % 2 == 1 ? "smc" : "sfc");
+    return directory + name;
+}
+
 std::string MakeImageDirectory(const char* prefix) {
     std::string directory =
         (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();

@@ -13,6 +13,14 @@ namespace bench {
 std::string MakeImageDirectory(const char* prefix);
 void RemoveImageDirectory(const std::string& directory);
 
+// How many images a benchmark makes: its first argument, or fallback without one. Anything but a
+// positive count ends the process with a usage line naming program (status 2).
+int FileCount(int argc, char** argv, int fallback, const char* program);
+
+// The path of image number index in directory, numbered with digits places; every other one is an
+// .smc, the rest .sfc, as a collection holds both.
+std::string ImagePath(const std::string& directory, int index, int digits);
+
 // Writes count bytes at offset of fd, or ends the process with a message.
 void Put(int fd, long long offset, const void* bytes, std::size_t count);
 

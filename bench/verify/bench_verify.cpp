@@ -52,25 +52,19 @@ long long WriteImage(const std::string& path, int index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int fileCount = argc > 1 ? std::atoi(argv[1]) : kDefaultFiles;
-    if (fileCount <= 0) {
-        std::fprintf(stderr, "usage: bench-verify [FILES]\n");
-        return 2;
-    }
+    const int fileCount = bench::FileCount(argc, argv, kDefaultFiles, "bench-verify");
 
     const std::string directory = bench::MakeImageDirectory("dravlet-bench-verify");
     std::vector<std::string> files;
     long long total = 0;
     for (int i = 0; i < fileCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/image%03d.%s", i, i % 2 == 1 ? "smc" : "sfc");
-        files.push_back(directory + name);
+        files.push_back(bench::ImagePath(directory, i, 3));
         total += WriteImage(files.back(), i);
     }
 
     // Images of random bytes have bad checksums: info --verify ends with 6.
     const bench::Comparison times =
-        bench::Compare({VERIFY_BASELINE, {}, files.size()},
+        bench::Compare({BASELINE, {}, files.size()},
                        {DRAVLET_CLI, {"info", "--verify"}, files.size(), {0, 6}}, files, kRounds);
     bench::RemoveImageDirectory(directory);
 
