@@ -12,15 +12,17 @@ BApplication* be_app = nullptr;
 namespace {
 
 // Never destroyed, and made on first use: it is filled before any static object is constructed.
-std::vector<std::string>& ProcessArguments() {
-    static auto* arguments = new std::vector<std::string>;
+std::vector<const char*>& ProcessArguments() {
+    static auto* arguments = new std::vector<const char*>;
     return *arguments;
 }
 
 // glibc calls every initialiser of .init_array with the process's arguments before main, so the
-// application knows its command line without main handing it over, as on the platform. They are
-// copied, as they stand before main: libraries that take their own options out of argv (a test
-// framework, a toolkit) leave the application's view of them alone.
+// application knows its command line without main handing it over, as on the platform. The list
+// is copied as it stands before main: libraries that take their own options out of argv (a test
+// framework, a toolkit) move its pointers and leave the application's view alone. The strings
+// themselves live as long as the process; copying them would cost a tool given thousands of file
+// names as much as the work it does on them.
 void KeepArguments(int argc, char** argv, char**) {
     ProcessArguments().assign(argv, argv + argc);
 }
@@ -46,8 +48,8 @@ thread_id BApplication::Run() {
     if (ProcessArguments().size() > 1) {
         BMessage arguments(B_ARGV_RECEIVED);
         arguments.AddInt32("argc", static_cast<int32>(ProcessArguments().size()));
-        for (const std::string& argument : ProcessArguments()) {
-            arguments.AddString("argv", argument.c_str());
+        for (const char* argument : ProcessArguments()) {
+            arguments.AddString("argv", argument);
         }
         DispatchMessage(&arguments, this);
     }
