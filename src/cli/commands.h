@@ -1,5 +1,5 @@
-// The subcommands of dravlet-cli. Each registers itself on the command line and, when chosen,
-// runs and stores the process's exit status in status.
+// The subcommands of dravlet-cli. Each adds its options to its place on the command line and,
+// when chosen, runs and stores the process's exit status in status.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -20,9 +20,21 @@ enum ExitStatus : int {
     kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 
-void AddInfoCommand(CLI::App& app, int& status);
-void AddCopierCommands(CLI::App& app, int& status);
-void AddCopierFileCommands(CLI::App& app, int& status);
+// A subcommand's name and one-line description, for the help and the parser, and what adds its
+// options and the callback that runs it.
+struct Subcommand {
+    const char* name;
+    const char* description;
+    void (*addOptions)(CLI::App& command, int& status);
+};
+
+extern const Subcommand kInfoSubcommand;
+extern const Subcommand kTransferSubcommand;
+extern const Subcommand kUnlockSubcommand;
+extern const Subcommand kRunCartSubcommand;
+extern const Subcommand kSwcSubcommand;
+extern const Subcommand kStripSubcommand;
+extern const Subcommand kJoinSubcommand;
 
 // --map lorom|hirom: the map of the copier header made for an image without one, in place of the
 // identification's.

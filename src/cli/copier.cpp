@@ -215,27 +215,37 @@ void SayDone(int status, const char* done) {
     }
 }
 
-}  // namespace
-
-void AddCopierCommands(CLI::App& app, int& status) {
+void AddTransferOptions(CLI::App& transfer, int& status) {
     auto file = std::make_shared<std::string>();
     auto map = std::make_shared<std::string>();
-    CLI::App* transfer = app.add_subcommand(
-        "transfer",
-        "Identify a Super NES image, upload it to the copier and start it. An image without a "
-        "copier header goes up with one made from its identification.");
-    transfer->add_option("FILE", *file, "the image (its first part file, if it is split)")
+    transfer.add_option("FILE", *file, "the image (its first part file, if it is split)")
         ->required();
-    AddMapOption(*transfer, *map);
-    transfer->callback([&status, file, map] { status = Transfer(*file, *map); });
+    AddMapOption(transfer, *map);
+    transfer.callback([&status, file, map] { status = Transfer(*file, *map); });
+}
 
-    app.add_subcommand("unlock", "Send the copier its unlock command.")->callback([&status] {
+void AddUnlockOptions(CLI::App& unlock, int& status) {
+    unlock.callback([&status] {
         status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });
         SayDone(status, "Unlock sent.");
     });
-    app.add_subcommand("run-cart", "Tell the copier to run the cartridge in its slot.")
-        ->callback([&status] {
-            status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); });
-            SayDone(status, "Run Cart sent.");
-        });
 }
+
+void AddRunCartOptions(CLI::App& runCart, int& status) {
+    runCart.callback([&status] {
+        status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); });
+        SayDone(status, "Run Cart sent.");
+    });
+}
+
+}  // namespace
+
+const Subcommand kTransferSubcommand = {
+    "transfer",
+    "Identify a Super NES image, upload it to the copier and start it. An image without a "
+    "copier header goes up with one made from its identification.",
+    AddTransferOptions};
+const Subcommand kUnlockSubcommand = {"unlock", "Send the copier its unlock command.",
+                                      AddUnlockOptions};
+const Subcommand kRunCartSubcommand = {
+    "run-cart", "Tell the copier to run the cartridge in its slot.", AddRunCartOptions};

@@ -374,40 +374,48 @@ CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
         ->check(CLI::IsMember({"lorom", "hirom"}));
 }
 
-void AddCopierFileCommands(CLI::App& app, int& status) {
+namespace {
+
+void AddSwcOptions(CLI::App& command, int& status) {
     auto swc = std::make_shared<SwcOptions>();
-    CLI::App* swcCommand = app.add_subcommand(
-        "swc",
-        "Make the copier file of an image without a copier header, for the copier's floppy "
-        "drive: a copier header made from the identification, then the image padded to "
-        "whole 8 KB blocks.");
-    swcCommand->add_option("IMAGE", swc->image, "the image, without a copier header")->required();
-    AddOutputOptions(*swcCommand, swc->out, swc->force);
-    AddMapOption(*swcCommand, swc->map);
-    swcCommand
-        ->add_option("--split", swc->split,
-                     "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
+    command.add_option("IMAGE", swc->image, "the image, without a copier header")->required();
+    AddOutputOptions(command, swc->out, swc->force);
+    AddMapOption(command, swc->map);
+    command
+        .add_option("--split", swc->split,
+                    "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
         ->type_name("MBIT")
         ->check(CLI::PositiveNumber);
-    swcCommand->callback([&status, swc] { status = Swc(*swc); });
-
-    auto strip = std::make_shared<SwcOptions>();
-    CLI::App* stripCommand =
-        app.add_subcommand("strip", "Make the image without its copier header of a copier file.");
-    stripCommand->add_option("FILE", strip->image, "the copier file")->required();
-    AddOutputOptions(*stripCommand, strip->out, strip->force);
-    stripCommand->callback(
-        [&status, strip] { status = Strip(strip->image, strip->out, strip->force); });
-
-    auto join = std::make_shared<SwcOptions>();
-    CLI::App* joinCommand = app.add_subcommand(
-        "join",
-        "Make one copier file of an image split over part files, its header counting "
-        "all blocks.");
-    joinCommand
-        ->add_option("FIRST", join->image,
-                     "the first part file; the others are found as the upload finds them")
-        ->required();
-    AddOutputOptions(*joinCommand, join->out, join->force);
-    joinCommand->callback([&status, join] { status = Join(join->image, join->out, join->force); });
+    command.callback([&status, swc] { status = Swc(*swc); });
 }
+
+void AddStripOptions(CLI::App& command, int& status) {
+    auto strip = std::make_shared<SwcOptions>();
+    command.add_option("FILE", strip->image, "the copier file")->required();
+    AddOutputOptions(command, strip->out, strip->force);
+    command.callback([&status, strip] { status = Strip(strip->image, strip->out, strip->force); });
+}
+
+void AddJoinOptions(CLI::App& command, int& status) {
+    auto join = std::make_shared<SwcOptions>();
+    command
+        .add_option("FIRST", join->image,
+                    "the first part file; the others are found as the upload finds them")
+        ->required();
+    AddOutputOptions(command, join->out, join->force);
+    command.callback([&status, join] { status = Join(join->image, join->out, join->force); });
+}
+
+}  // namespace
+
+const Subcommand kSwcSubcommand = {
+    "swc",
+    "Make the copier file of an image without a copier header, for the copier's floppy drive: a "
+    "copier header made from the identification, then the image padded to whole 8 KB blocks.",
+    AddSwcOptions};
+const Subcommand kStripSubcommand = {
+    "strip", "Make the image without its copier header of a copier file.", AddStripOptions};
+const Subcommand kJoinSubcommand = {
+    "join",
+    "Make one copier file of an image split over part files, its header counting all blocks.",
+    AddJoinOptions};

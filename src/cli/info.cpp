@@ -238,14 +238,8 @@ int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     return status;
 }
 
-}  // namespace
-
-void AddInfoCommand(CLI::App& app, int& status) {
-    CLI::App* info = app.add_subcommand(
-        "info",
-        "Identify Super NES cartridge images, as the window's Information button does, and print "
-        "each report.");
-    info->footer(
+void AddInfoOptions(CLI::App& info, int& status) {
+    info.footer(
         "For each FILE, in order, the text form prints the identification's console report "
         "(banner, region line, copier line, multi-file markers) exactly as the window program "
         "prints it, ends it with a newline if it lacks one, then the nine panel lines "
@@ -274,13 +268,26 @@ void AddInfoCommand(CLI::App& app, int& status) {
         "not be opened or read; 2 usage; 6 with --verify, a checksum was bad (1 goes before 6); 8 "
         "a write to standard output failed.");
 
-    auto files = std::make_shared<std::vector<std::string>>();
     auto json = std::make_shared<bool>(false);
     auto verify = std::make_shared<bool>(false);
-    info->add_flag("--json", *json, "Print JSON Lines, one object per file");
-    info->add_flag("--verify", *verify,
-                   "Also compute each image's checksum and score its map (exit status 6 when a "
-                   "checksum is bad)");
-    info->add_option("FILE", *files, "Image files to identify")->required();
-    info->callback([files, json, verify, &status] { status = Identify(*files, *json, *verify); });
+    info.add_flag("--json", *json, "Print JSON Lines, one object per file");
+    info.add_flag("--verify", *verify,
+                  "Also compute each image's checksum and score its map (exit status 6 when a "
+                  "checksum is bad)");
+    // The names are taken from the option's own results: a batch of thousands of files would
+    // spend more on copying them into a vector of its own than on identifying a few of them.
+    CLI::Option* files = info.add_option("FILE", "Image files to identify")
+                             ->required()
+                             ->expected(CLI::detail::expected_max_vector_size)
+                             ->type_name("TEXT");
+    info.callback(
+        [files, json, verify, &status] { status = Identify(files->results(), *json, *verify); });
 }
+
+}  // namespace
+
+const Subcommand kInfoSubcommand = {
+    "info",
+    "Identify Super NES cartridge images, as the window's Information button does, and print "
+    "each report.",
+    AddInfoOptions};

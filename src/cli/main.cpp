@@ -1,6 +1,7 @@
 // dravlet-cli: the program's actions without a window, for scripts and batch work.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "checkedstdout.h"
@@ -18,19 +19,28 @@ const char* FirstWord(int argc, char** argv) {
     return nullptr;
 }
 
-// A word where a subcommand belongs that is none of them: said so, with the ones there are.
-bool IsUnknownCommand(const CLI::App& app, const char* word) {
-    if (word == nullptr) {
-        return false;
-    }
-    for (const CLI::App* command : app.get_subcommands({})) {
-        if (command->get_name() == word) {
-            return false;
+const Subcommand* const kSubcommands[] = {
+    &kInfoSubcommand, &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
+    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand};
+
+// The subcommand the word names, or nullptr.
+const Subcommand* FindSubcommand(const char* word) {
+    for (const Subcommand* command : kSubcommands) {
+        if (word != nullptr && std::strcmp(command->name, word) == 0) {
+            return command;
         }
     }
+    return nullptr;
+}
+
+// A word where a subcommand belongs that is none of them: said so, with the ones there are.
+bool IsUnknownCommand(const char* word) {
+    if (word == nullptr || FindSubcommand(word) != nullptr) {
+        return false;
+    }
     std::string names;
-    for (const CLI::App* command : app.get_subcommands({})) {
-        names += (names.empty() ? "" : ", ") + command->get_name();
+    for (const Subcommand* command : kSubcommands) {
+        names += (names.empty() ? "" : ", ") + std::string(command->name);
     }
     std::fprintf(stderr,
                  "dravlet-cli: unknown command '%s'\nCommands: %s (try dravlet-cli --help)\n", word,
@@ -62,17 +72,24 @@ int main(int argc, char** argv) {
         "failed; 9 the input of swc, strip or join is not of the kind the tool takes; 10 the "
         "output of swc, strip or join could not be written; 128+N interrupted by signal N.");
 
+    // A run that names its subcommand gets that one alone, options and all: making the options
+    // of all seven at every start is a large share of a short run, such as a script's info on
+    // a few files. Without one (help, version, a mistake) all are there, for the help and the
+    // parser's messages.
     int status = kExitDone;
-    AddInfoCommand(app, status);
-    AddCopierCommands(app, status);
-    AddCopierFileCommands(app, status);
+    const Subcommand* named = FindSubcommand(FirstWord(argc, argv));
+    for (const Subcommand* command : kSubcommands) {
+        if (named == nullptr || command == named) {
+            command->addOptions(*app.add_subcommand(command->name, command->description), status);
+        }
+    }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& helpOrVersion) {
         return output.Finish(app.exit(helpOrVersion));
     } catch (const CLI::ParseError& error) {
-        if (IsUnknownCommand(app, FirstWord(argc, argv))) {
+        if (IsUnknownCommand(FirstWord(argc, argv))) {
             return kExitUsage;
         }
         std::fprintf(stderr, "dravlet-cli: %s (try dravlet-cli --help)\n", error.what());
