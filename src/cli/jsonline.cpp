@@ -8,6 +8,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,23 @@ constexpr std::array<ByteKind, 256> kByteKinds = [] {
     }
     return kinds;
 }();
+
+// The two-character escapes JSON has (\n for a newline), by byte; 0 for a byte written as \u00xx.
+constexpr std::array<char, 256> kShortEscapes = [] {
+    std::array<char, 256> escapes{};
+    const std::pair<char, char> shortForms[] = {{'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'},
+                                                {'\r', 'r'}, {'"', '"'},  {'\\', '\\'}};
+    for (const auto& [byte, letter] : shortForms) {
+        escapes[static_cast<unsigned char>(byte)] = letter;
+    }
+    return escapes;
+}();
+
+// The longest escape of one byte: \u00xx.
+constexpr std::size_t kLongestEscape = 6;
+// The digits of the least long long with its sign.
+constexpr std::size_t kLongestInteger = 20;
+constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
 
 // Whether none of the eight bytes of word needs a second look: no control character, quote,
 // backslash or byte from 0x80 on. The usual tests for a byte below a bound and for a byte of a
@@ -71,73 +89,61 @@ void JsonLine::Append(const char* bytes, std::size_t count) {
     std::memcpy(Room(count), bytes, count);
 }
 
-void JsonLine::AppendEscape(char c) {
-    switch (c) {
-        case '\b':
-            Append("\\b", 2);
-            break;
-        case '\t':
-            Append("\\t", 2);
-            break;
-        case '\n':
-            Append("\\n", 2);
-            break;
-        case '\f':
-            Append("\\f", 2);
-            break;
-        case '\r':
-            Append("\\r", 2);
-            break;
-        case '"':
-            Append("\\\"", 2);
-            break;
-        case '\\':
-            Append("\\\\", 2);
-            break;
-        default: {
-            // The other control characters, as \u00xx.
-            const char escape[] = {
-                '\\', 'u', '0', '0', kHexDigits[(c >> 4) & 0xF], kHexDigits[c & 0xF]};
-            Append(escape, sizeof escape);
-        }
+// Writes the escape of a byte that needs one at out and returns the place after it.
+char* JsonLine::WriteEscape(char* out, char c) {
+    const char shortForm = kShortEscapes[static_cast<unsigned char>(c)];
+    *out++ = '\\';
+    if (shortForm != 0) {
+        *out++ = shortForm;
+        return out;
     }
+    // The other control characters, as \u00xx.
+    const char escape[] = {'u', '0', '0', kHexDigits[(c >> 4) & 0xF], kHexDigits[c & 0xF]};
+    std::memcpy(out, escape, sizeof escape);
+    return out + sizeof escape;
 }
 
-// Appends text as a JSON string, copying runs of plain bytes whole; false, with the line as it
-// was, when the text is not plain ASCII.
+// Appends text as a JSON string, eight plain bytes at a time; false, with the line as it was,
+// when the text is not plain ASCII. Room is taken for the longest result, every byte six long as
+// \u00xx, and a word more, as a short last piece is written as a whole word; the unused room is
+// given back at the end.
 bool JsonLine::AppendAsciiString(std::string_view text) {
     const std::size_t start = fSize;
-    Append('"');
-    const char* run = text.data();
+    char* out = Room(text.size() * kLongestEscape + 2 + sizeof(std::uint64_t));
+    *out++ = '"';
+    const char* p = text.data();
     const char* const end = text.data() + text.size();
-    const char* p = run;
     while (p != end) {
-        std::uint64_t word;
-        if (end - p >= static_cast<std::ptrdiff_t>(sizeof word)) {
+        // The next eight bytes, or the last few followed by spaces, which need no escape.
+        std::uint64_t word = kSpaces;
+        const std::size_t count = std::min(static_cast<std::size_t>(end - p), sizeof word);
+        if (count == sizeof word) {
             std::memcpy(&word, p, sizeof word);
-            if (AllPlain(word)) {
-                p += sizeof word;
-                continue;
-            }
+        } else {
+            std::memcpy(&word, p, count);
         }
-        // One byte at a time up to the next word.
-        const char* const stop = std::min(end, p + sizeof word);
-        for (; p != stop; ++p) {
-            const ByteKind kind = kByteKinds[static_cast<unsigned char>(*p)];
-            if (kind == kPlain) {
-                continue;
+        if (AllPlain(word)) {
+            std::memcpy(out, &word, sizeof word);
+            out += count;
+            p += count;
+            continue;
+        }
+        for (const char* const stop = p + count; p != stop; ++p) {
+            switch (kByteKinds[static_cast<unsigned char>(*p)]) {
+                case kPlain:
+                    *out++ = *p;
+                    break;
+                case kEscaped:
+                    out = WriteEscape(out, *p);
+                    break;
+                case kNotAscii:
+                    fSize = start;
+                    return false;
             }
-            if (kind == kNotAscii) {
-                fSize = start;
-                return false;
-            }
-            Append(run, static_cast<std::size_t>(p - run));
-            AppendEscape(*p);
-            run = p + 1;
         }
     }
-    Append(run, static_cast<std::size_t>(end - run));
-    Append('"');
+    *out++ = '"';
+    fSize = static_cast<std::size_t>(out - fData.get());
     return true;
 }
 
@@ -168,9 +174,9 @@ void JsonLine::String(std::string_view value) {
 }
 
 void JsonLine::Integer(long long value) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    Append(digits, static_cast<std::size_t>(result.ptr - digits));
+    char* const room = Room(kLongestInteger);
+    const auto result = std::to_chars(room, room + kLongestInteger, value);
+    fSize -= kLongestInteger - static_cast<std::size_t>(result.ptr - room);
     fAfterValue = true;
 }
 

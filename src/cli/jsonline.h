@@ -34,7 +34,7 @@ private:
     void Grow(std::size_t count);
     char* Room(std::size_t count);
     bool AppendAsciiString(std::string_view text);
-    void AppendEscape(char c);
+    static char* WriteEscape(char* out, char c);
 
     // The line so far: a buffer of its own rather than a std::string, as a report is many short
     // pieces and each append should cost no more than its copy.
