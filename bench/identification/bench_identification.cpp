@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kDefaultFiles = 3000;
 constexpr std::size_t kBatchSize = 500;
-constexpr int kRounds = 11;
+constexpr int kRounds = 21;
 constexpr long long kKbit = 128;
 
 // A sparse image of 256 Kbit to 4 Mbit of one of the four layouts, with a plausible internal
