@@ -21,8 +21,8 @@ std::vector<const char*>& ProcessArguments() {
 // application knows its command line without main handing it over, as on the platform. The list
 // is copied as it stands before main: libraries that take their own options out of argv (a test
 // framework, a toolkit) move its pointers and leave the application's view alone. The strings
-// themselves live as long as the process; copying them would cost a tool given thousands of file
-// names as much as the work it does on them.
+// themselves live as long as the process: copies of them would only cost a tool that is given
+// thousands of file names.
 void KeepArguments(int argc, char** argv, char**) {
     ProcessArguments().assign(argv, argv + argc);
 }
