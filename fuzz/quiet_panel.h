@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "panel.h"
+#include "headless_panel.h"
 
 namespace fuzzing {
 

@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (OpenDescriptors() != descriptors) {
         fuzzing::Fail("the Transfer left a descriptor open");
     }
-    if (view.linkresult < SwcView::kLinkDone || view.linkresult > SwcView::kLinkPartMissing) {
+    if (view.link.Result() < kLinkDone || view.link.Result() > kLinkPartMissing) {
         fuzzing::Fail("the Transfer ended in no known way");
     }
     return 0;

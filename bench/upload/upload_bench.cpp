@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "panel.h"
+#include "headless_panel.h"
 
 namespace {
 
@@ -90,13 +90,14 @@ private:
 // simulated copier writes its files).
 Clock::duration TimeUpload(SwcView& view, const std::string& image) {
     QuietStdout quiet;
-    if (!view.openport()) {
+    CopierLink& link = view.link;
+    if (!link.openport()) {
         std::exit(1);
     }
     const auto start = Clock::now();
-    view.SfcLoad(image.c_str());
+    link.SfcLoad(image.c_str(), ImageToSend{.identified = true});
     const auto time = Clock::now() - start;
-    view.closeport();
+    link.closeport();
     return time;
 }
 

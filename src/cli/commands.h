@@ -1,8 +1,13 @@
 // The subcommands of dravlet-cli. Each adds its options to its place on the command line and,
-// when chosen, runs and stores the process's exit status in status.
+// when chosen, runs, printing through the run's standard output, and stores the process's exit
+// status in the run.
 #pragma once
 
 #include <CLI/CLI.hpp>
+
+#include <string>
+
+class StandardOutput;
 
 // Exit statuses shared by the subcommands.
 enum ExitStatus : int {
@@ -20,12 +25,18 @@ enum ExitStatus : int {
     kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 
+// What a subcommand runs with: where it prints, and where it leaves the exit status.
+struct Run {
+    StandardOutput& out;
+    int status = kExitDone;
+};
+
 // A subcommand's name and one-line description, for the help and the parser, and what adds its
 // options and the callback that runs it.
 struct Subcommand {
     const char* name;
     const char* description;
-    void (*addOptions)(CLI::App& command, int& status);
+    void (*addOptions)(CLI::App& command, Run& run);
 };
 
 extern const Subcommand kInfoSubcommand;

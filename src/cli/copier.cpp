@@ -2,11 +2,9 @@
 // never shown, on the port that DRAVLET_PORT names. Standard output is the window program's to the
 // byte; the exit status says how the action ended.
 #include <Entry.h>
-#include <HeadlessAlerts.h>
 #include <Path.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,13 +13,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "commands.h"
 #include "copierheader.h"
-#include "panel.h"
-#include "partfiles.h"
-#include "swcview.h"
+#include "copierlink.h"
+#include "identification.h"
+#include "partchain.h"
+#include "standardoutput.h"
 #include "terminal.h"
 
 namespace {
@@ -29,22 +27,22 @@ namespace {
 constexpr int kBlockKilobytes = 8;
 
 // Every result is named, so that a new one is a -Wswitch warning here until it has its status.
-int ExitStatusFor(SwcView::LinkResult linkresult) {
+int ExitStatusFor(LinkResult linkresult) {
     switch (linkresult) {
-        case SwcView::kLinkDone:
+        case kLinkDone:
             return kExitDone;
-        case SwcView::kLinkPortNotOpened:
+        case kLinkPortNotOpened:
             return kExitPortNotOpened;
-        case SwcView::kLinkCopierNotReady:
+        case kLinkCopierNotReady:
             return kExitCopierNotReady;
-        case SwcView::kLinkPartRefused:
-        case SwcView::kLinkPartMissing:
+        case kLinkPartRefused:
+        case kLinkPartMissing:
             return kExitPartFileFailed;
-        case SwcView::kLinkCloseFailed:
+        case kLinkCloseFailed:
             return kExitPortNotClosed;
-        case SwcView::kLinkImageNotOpened:
+        case kLinkImageNotOpened:
             return kExitImageNotOpened;
-        case SwcView::kLinkInterrupted:
+        case kLinkInterrupted:
             return kExitSignalBase + interruptsignal.load();
     }
     return kExitDone;  // not reached: linkresult holds one of the results above
@@ -54,25 +52,19 @@ int ExitStatusFor(SwcView::LinkResult linkresult) {
 // copier headers as the upload reads them; a part it cannot open or will refuse ends the count.
 uint32_t BlocksToSend(const std::string& path) {
     uint32_t blocks = 0;
-    for (std::string part = path; !part.empty();) {
-        std::string reason;
-        const FileDescriptor file = OpenPartFile(part, reason);
-        if (!file.IsOpen()) {
-            break;
-        }
-        struct stat status;
-        if (part == path && fstat(file.Get(), &status) == 0 && !HasCopierHeader(status.st_size)) {
+    PartChain chain(path);
+    ChainPart part;
+    std::string reason;
+    while (chain.Next(part, reason) == PartChain::Step::kPart) {
+        if (part.headerless) {
             // The upload makes the header of a bare image, counting its blocks.
             return static_cast<uint32_t>(
-                std::min<uint64_t>(BlocksFor(status.st_size), kLargestBlockCount));
+                std::min<uint64_t>(BlocksFor(part.Size()), kLargestBlockCount));
         }
-        CopierHeader header;
-        ReadFilled(file.Get(), header, sizeof header);
-        if (IsRefusedHeader(header)) {
+        if (IsRefusedHeader(part.header.data())) {
             break;
         }
-        blocks += HeaderBlockCount(header);
-        part = (header[kModeField] & kModeMoreParts) != 0 ? NextPartPath(part) : std::string();
+        blocks += HeaderBlockCount(part.header.data());
     }
     return blocks;
 }
@@ -121,36 +113,82 @@ private:
     bool fDrawn = false;
 };
 
-// Runs one copier action of the panel view with the progress line installed where it can be seen.
-template <typename Action>
-int RunOnPanel(uint32_t totalBlocks, Action action) {
-    std::unique_ptr<ProgressLine> progress;
-    kit::HeadlessAlertFilter previous;
-    if (StderrShowsProgress()) {
-        progress = std::make_unique<ProgressLine>(totalBlocks);
-        previous = kit::SetHeadlessAlertFilter([&progress](alert_type) {
-            progress->EndLine();
-            return true;
-        });
-    } else if (StderrSharesStdoutTerminal()) {
-        previous = kit::SetHeadlessAlertFilter(WriteAlertBesideStdoutTerminal);
-    }
-    SwcView::LinkResult linkresult;
-    {
-        HeadlessPanel panel;
-        if (progress) {
-            panel.View().blockstarted = [&progress] { progress->BlockStarted(); };
+// What the copier link tells dravlet-cli: the identification's report and the countdown on
+// standard output, as the window program prints them; a progress line on a terminal of standard
+// error's own; each fault on standard output and, unless that is the very terminal, on standard
+// error too.
+class CliLink final : public LinkObserver {
+public:
+    CliLink(StandardOutput& out, uint32_t totalBlocks) : fOut(out) {
+        if (StderrShowsProgress()) {
+            fProgress = std::make_unique<ProgressLine>(totalBlocks);
         }
-        action(panel.View());
-        std::fflush(stdout);
-        linkresult = panel.View().linkresult;
     }
-    if (progress) {
-        progress->EndLine();
+    ~CliLink() override {
+        if (fProgress) {
+            fProgress->EndLine();
+        }
     }
-    kit::SetHeadlessAlertFilter(std::move(previous));
-    return ExitStatusFor(linkresult);
-}
+    CliLink(const CliLink&) = delete;
+    CliLink& operator=(const CliLink&) = delete;
+
+    ImageToSend IdentifyForTransfer(const char* path) override {
+        const Identification identification = IdentifyImage(path);
+        ImageToSend image;
+        if (!identification.identified) {
+            fOut.Write(identification.Console());
+            fOut.Flush();
+            ToStderr(identification.error, kFailure);
+            return image;
+        }
+        if (identification.shortImage) {
+            ToStderr(kShortImageNotice, kNotice);
+        }
+        fOut.Write(identification.Console());
+        fOut.Flush();
+        image.identified = true;
+        image.hirom = identification.cartridge.h == 1;
+        image.ramsize = identification.cartridge.ramsize;
+        return image;
+    }
+
+    void BlockStarted(int32_t blocksleft) override {
+        if (fProgress) {
+            fProgress->BlockStarted();
+        }
+        fOut.Printf("%3d\n", static_cast<int>(blocksleft - 1));
+        fOut.Flush();
+    }
+
+    void Notice(const std::string& text) override {
+        fOut.Printf("\n%s\n", text.c_str());
+        fOut.Flush();
+    }
+
+    void Fault(LinkResult, const std::string& text) override {
+        fOut.Printf("\n%s\n", text.c_str());
+        fOut.Flush();
+        ToStderr(text, kFailure);
+    }
+
+private:
+    enum Kind { kNotice, kFailure };
+
+    // A failure's text is already on standard output; where that is the terminal standard error
+    // also writes to, it would show twice.
+    void ToStderr(const std::string& text, Kind kind) {
+        if (kind == kFailure && StderrSharesStdoutTerminal()) {
+            return;
+        }
+        if (fProgress) {
+            fProgress->EndLine();
+        }
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+
+    StandardOutput& fOut;
+    std::unique_ptr<ProgressLine> fProgress;
+};
 
 // While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
 // (through interruptsignal) instead of killing the program mid-frame, with the port left as it was
@@ -182,59 +220,73 @@ private:
     struct sigaction fSaved[std::size(kSignals)]{};
 };
 
-int Transfer(const std::string& file, const std::string& map) {
-    InterruptsEndTheUpload interrupts;
+// The path a file given on the command line stands for, as the window's file panel resolves a
+// choice: a link stands for the file it points to; a link whose target is gone, for itself, so
+// that the message names the file it cannot open.
+std::string ChosenPath(const std::string& file) {
     entry_ref ref;
     get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
-    BPath resolved;
-    BEntry(&ref, true).GetPath(&resolved);
+    BPath path;
+    if (BEntry(&ref, true).GetPath(&path) != B_OK) {
+        BEntry(&ref).GetPath(&path);
+    }
+    return path.Path() != nullptr ? path.Path() : "";
+}
+
+int Transfer(StandardOutput& out, const std::string& file, const std::string& map) {
+    InterruptsEndTheUpload interrupts;
+    const std::string path = ChosenPath(file);
     struct stat status;
-    if (!map.empty() && resolved.Path() != nullptr && stat(resolved.Path(), &status) == 0 &&
-        S_ISREG(status.st_mode) && HasCopierHeader(status.st_size)) {
+    if (!map.empty() && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        HasCopierHeader(status.st_size)) {
         std::fprintf(stderr,
                      "dravlet-cli: --map is for an image without a copier header; %s has one, "
                      "which is sent as it is.\n",
                      file.c_str());
         return kExitUsage;
     }
-    const int headermap = map.empty()      ? SwcView::kMapIdentified
-                          : map == "hirom" ? SwcView::kMapHiRom
-                                           : SwcView::kMapLoRom;
-    const uint32_t total = resolved.Path() != nullptr ? BlocksToSend(resolved.Path()) : 0;
-    return RunOnPanel(total, [&ref, headermap](SwcView& view) {
-        view.imageref = ref;
-        view.headermap = headermap;
-        view.StartTransfer();
-    });
+    const HeaderMap headermap = map.empty()      ? HeaderMap::kIdentified
+                                : map == "hirom" ? HeaderMap::kHiRom
+                                                 : HeaderMap::kLoRom;
+    CliLink observer(out, BlocksToSend(path));
+    CopierLink link(observer);
+    link.Transfer(path.c_str(), headermap);
+    return ExitStatusFor(link.Result());
 }
 
-// A stand-alone action leaves nothing on standard output; on a terminal the user learns it went.
-void SayDone(int status, const char* done) {
+// Runs a stand-alone action; nothing is left on standard output, but on a terminal the user
+// learns it went.
+template <typename Action>
+int RunAction(StandardOutput& out, Action action, const char* done) {
+    CliLink observer(out, 0);
+    CopierLink link(observer);
+    action(link);
+    const int status = ExitStatusFor(link.Result());
     if (status == kExitDone && StderrIsTerminal()) {
         std::fprintf(stderr, "%s\n", done);
     }
+    return status;
 }
 
-void AddTransferOptions(CLI::App& transfer, int& status) {
+void AddTransferOptions(CLI::App& transfer, Run& run) {
     auto file = std::make_shared<std::string>();
     auto map = std::make_shared<std::string>();
     transfer.add_option("FILE", *file, "the image (its first part file, if it is split)")
         ->required();
     AddMapOption(transfer, *map);
-    transfer.callback([&status, file, map] { status = Transfer(*file, *map); });
+    transfer.callback([&run, file, map] { run.status = Transfer(run.out, *file, *map); });
 }
 
-void AddUnlockOptions(CLI::App& unlock, int& status) {
-    unlock.callback([&status] {
-        status = RunOnPanel(0, [](SwcView& view) { view.Unlock(); });
-        SayDone(status, "Unlock sent.");
+void AddUnlockOptions(CLI::App& unlock, Run& run) {
+    unlock.callback([&run] {
+        run.status = RunAction(run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
     });
 }
 
-void AddRunCartOptions(CLI::App& runCart, int& status) {
-    runCart.callback([&status] {
-        status = RunOnPanel(0, [](SwcView& view) { view.RunCart(); });
-        SayDone(status, "Run Cart sent.");
+void AddRunCartOptions(CLI::App& runCart, Run& run) {
+    runCart.callback([&run] {
+        run.status =
+            RunAction(run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
     });
 }
 

@@ -19,7 +19,8 @@
 #include "headerdecoding.h"
 #include "inputfile.h"
 #include "outputfile.h"
-#include "partfiles.h"
+#include "partchain.h"
+#include "standardoutput.h"
 
 namespace {
 
@@ -145,10 +146,7 @@ void Identify(const InputFile& in, MadeHeader& made) {
 
 // GAME.SWC gives GAME.1, GAME.2 and on, by the upload's own rule for finding the next part file.
 std::vector<std::string> PartNames(const std::string& out, uint64_t parts) {
-    const std::string::size_type leaf = out.rfind('/') + 1;  // 0 when there is no folder
-    const std::string::size_type dot = out.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot > leaf;
-    std::vector<std::string> names{(hasExtension ? out.substr(0, dot) : out) + ".1"};
+    std::vector<std::string> names{PathWithoutExtension(out) + ".1"};
     while (names.size() < parts) {
         names.push_back(NextPartPath(names.back()));
     }
@@ -163,7 +161,7 @@ struct SwcOptions {
     bool force = false;
 };
 
-int Swc(const SwcOptions& options) {
+int Swc(StandardOutput& console, const SwcOptions& options) {
     InputFile in;
     if (const int status = OpenInput(in, options.image)) {
         return status;
@@ -216,8 +214,8 @@ int Swc(const SwcOptions& options) {
     }
     const int status = MakeOutputs(names, [&](std::size_t part, OutputFile& out) {
         CopierHeader header;
-        MakeCopierHeader(headers[part], header);
-        if (const int written = WriteOut(out, header, sizeof header)) {
+        MakeCopierHeader(headers[part], header.data());
+        if (const int written = WriteOut(out, header.data(), header.size())) {
             return written;
         }
         const auto start = static_cast<off_t>(part * perPart * kCopierBlockSize);
@@ -226,7 +224,7 @@ int Swc(const SwcOptions& options) {
     });
     if (status == kExitDone) {
         for (std::size_t part = 0; part < names.size(); ++part) {
-            std::printf("Made %s (%s%s).\n", names[part].c_str(),
+            console.Printf("Made %s (%s%s).\n", names[part].c_str(),
                         DescribeMadeHeader(headers[part]).c_str(),
                         headers[part].moreParts ? "; a further part file follows" : "");
         }
@@ -234,7 +232,8 @@ int Swc(const SwcOptions& options) {
     return status;
 }
 
-int Strip(const std::string& file, const std::string& out, bool force) {
+int Strip(StandardOutput& console, const std::string& file, const std::string& out,
+          bool force) {
     InputFile in;
     if (const int status = OpenInput(in, file)) {
         return status;
@@ -249,7 +248,7 @@ int Strip(const std::string& file, const std::string& out, bool force) {
                                           Bytes(in.Size()) + " long.");
     }
     CopierHeader header;
-    if (const int status = ReadInput(in, 0, header, sizeof header)) {
+    if (const int status = ReadInput(in, 0, header.data(), header.size())) {
         return status;
     }
     if ((header[kModeField] & kModeMoreParts) != 0) {
@@ -267,7 +266,8 @@ int Strip(const std::string& file, const std::string& out, bool force) {
         return CopyPadded(in, kCopierHeaderSize, size, size, file);
     });
     if (status == kExitDone) {
-        std::printf("Made %s (%s, without the copier header).\n", out.c_str(), Bytes(size).c_str());
+        console.Printf("Made %s (%s, without the copier header).\n", out.c_str(),
+                       Bytes(size).c_str());
     }
     return status;
 }
@@ -278,17 +278,30 @@ struct Part {
     uint32_t blocks = 0;
 };
 
-int Join(const std::string& first, const std::string& out, bool force) {
+int Join(StandardOutput& console, const std::string& first, const std::string& out, bool force) {
     std::vector<std::unique_ptr<Part>> parts;
     CopierHeader joined;
     uint64_t total = 0;
-    for (std::string path = first;;) {
-        auto part = std::make_unique<Part>();
-        if (const int status = OpenInput(part->file, path)) {
-            return status;
+    PartChain chain(first);
+    for (;;) {
+        ChainPart chained;
+        std::string reason;
+        const PartChain::Step step = chain.Next(chained, reason);
+        if (step == PartChain::Step::kEnd) {
+            break;
         }
-        const off_t size = part->file.Size();
-        if (parts.empty() && !HasCopierHeader(size)) {
+        if (step == PartChain::Step::kNoName) {
+            return Refuse(kExitImageNotOpened,
+                          "the image goes on after the part file " + chain.Previous() +
+                              ", but no name for a further part file follows from its name.");
+        }
+        if (step == PartChain::Step::kNotOpened) {
+            return Refuse(kExitImageNotOpened,
+                          "cannot open " + chain.Tried() + ": " + reason + ".");
+        }
+        const std::string& path = chained.path;
+        const off_t size = chained.Size();
+        if (chained.headerless) {
             return Refuse(kExitWrongKind, first + " has no copier header: its length, " +
                                               Bytes(size) +
                                               ", is a multiple of 1024, as a bare image's is.");
@@ -297,11 +310,12 @@ int Join(const std::string& first, const std::string& out, bool force) {
             return Refuse(kExitWrongKind,
                           path + " is " + Bytes(size) + " long, shorter than a copier header.");
         }
-        CopierHeader header;
-        if (const int status = ReadInput(part->file, 0, header, sizeof header)) {
-            return status;
+        if (chained.headerRead < kCopierHeaderSize) {
+            return Refuse(kExitImageNotOpened,
+                          "cannot read " + path + ": it became shorter while it was read.");
         }
-        part->blocks = HeaderBlockCount(header);
+        auto part = std::make_unique<Part>();
+        part->blocks = HeaderBlockCount(chained.header.data());
         if (part->blocks > BlocksHeld(size)) {
             return Refuse(kExitWrongKind, path + " is cut short: its copier header counts " +
                                               Blocks(part->blocks) + " of 8 KB, but it holds " +
@@ -314,23 +328,14 @@ int Join(const std::string& first, const std::string& out, bool force) {
                                               "can count.");
         }
         if (parts.empty()) {
-            std::memcpy(joined, header, sizeof joined);
+            joined = chained.header;
         }
+        part->file.Adopt(std::move(chained));
         parts.push_back(std::move(part));
-        if ((header[kModeField] & kModeMoreParts) == 0) {
-            break;
-        }
-        const std::string next = NextPartPath(path);
-        if (next.empty()) {
-            return Refuse(kExitImageNotOpened,
-                          "the image goes on after the part file " + path +
-                              ", but no name for a further part file follows from its name.");
-        }
-        path = next;
     }
     // The first part's header stands for the whole image, now in one file.
     joined[kModeField] &= static_cast<unsigned char>(~kModeMoreParts);
-    SetHeaderBlockCount(joined, static_cast<uint32_t>(total));
+    SetHeaderBlockCount(joined.data(), static_cast<uint32_t>(total));
 
     std::vector<const InputFile*> inputs;
     inputs.reserve(parts.size());
@@ -341,7 +346,7 @@ int Join(const std::string& first, const std::string& out, bool force) {
         return status;
     }
     const int status = MakeOutputs({out}, [&](std::size_t, OutputFile& file) {
-        if (const int written = WriteOut(file, joined, sizeof joined)) {
+        if (const int written = WriteOut(file, joined.data(), joined.size())) {
             return written;
         }
         // Each part gives the blocks its header counts, as the upload sends them.
@@ -356,8 +361,8 @@ int Join(const std::string& first, const std::string& out, bool force) {
         return static_cast<int>(kExitDone);
     });
     if (status == kExitDone) {
-        std::printf("Made %s (%zu part files, %s).\n", out.c_str(), parts.size(),
-                    Blocks(total).c_str());
+        console.Printf("Made %s (%zu part files, %s).\n", out.c_str(), parts.size(),
+                       Blocks(total).c_str());
     }
     return status;
 }
@@ -376,7 +381,7 @@ CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
 
 namespace {
 
-void AddSwcOptions(CLI::App& command, int& status) {
+void AddSwcOptions(CLI::App& command, Run& run) {
     auto swc = std::make_shared<SwcOptions>();
     command.add_option("IMAGE", swc->image, "the image, without a copier header")->required();
     AddOutputOptions(command, swc->out, swc->force);
@@ -386,24 +391,27 @@ void AddSwcOptions(CLI::App& command, int& status) {
                     "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
         ->type_name("MBIT")
         ->check(CLI::PositiveNumber);
-    command.callback([&status, swc] { status = Swc(*swc); });
+    command.callback([&run, swc] { run.status = Swc(run.out, *swc); });
 }
 
-void AddStripOptions(CLI::App& command, int& status) {
+void AddStripOptions(CLI::App& command, Run& run) {
     auto strip = std::make_shared<SwcOptions>();
     command.add_option("FILE", strip->image, "the copier file")->required();
     AddOutputOptions(command, strip->out, strip->force);
-    command.callback([&status, strip] { status = Strip(strip->image, strip->out, strip->force); });
+    command.callback([&run, strip] {
+        run.status = Strip(run.out, strip->image, strip->out, strip->force);
+    });
 }
 
-void AddJoinOptions(CLI::App& command, int& status) {
+void AddJoinOptions(CLI::App& command, Run& run) {
     auto join = std::make_shared<SwcOptions>();
     command
         .add_option("FIRST", join->image,
                     "the first part file; the others are found as the upload finds them")
         ->required();
     AddOutputOptions(command, join->out, join->force);
-    command.callback([&status, join] { status = Join(join->image, join->out, join->force); });
+    command.callback(
+        [&run, join] { run.status = Join(run.out, join->image, join->out, join->force); });
 }
 
 }  // namespace

@@ -4,71 +4,33 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "commands.h"
 #include "identification.h"
+#include "imagefile.h"
 #include "imageverification.h"
 #include "jsonline.h"
-#include "panel.h"
-#include "stdoutcapture.h"
+#include "standardoutput.h"
 #include "verdict.h"
 
 namespace {
 
-// An image that cannot be opened has its message on standard output as ever, but no alert: the
-// file is reported as not opened and the remaining files are still identified.
-void SkipTheAlert(int) {}
-
-// Replaces the identification's ending for an image it cannot open while it lives.
-class NoAlertForUnopenedImages {
-public:
-    NoAlertForUnopenedImages() : fSaved(velk_fatal_exit) { velk_fatal_exit = SkipTheAlert; }
-    ~NoAlertForUnopenedImages() { velk_fatal_exit = fSaved; }
-
-    NoAlertForUnopenedImages(const NoAlertForUnopenedImages&) = delete;
-    NoAlertForUnopenedImages& operator=(const NoAlertForUnopenedImages&) = delete;
-
-private:
-    void (*fSaved)(int);
-};
-
-// One value label of the panel with the caption beside it.
-struct PanelLine {
-    BStringView* caption;
-    BStringView* value;
-};
-
-std::array<PanelLine, 9> PanelLines(SwcView& view) {
-    return {{
-        {view.sview1, view.sview12},
-        {view.sview2, view.sview13},
-        {view.sview3, view.sview14},
-        {view.sview4, view.sview15},
-        {view.sview5, view.sview16},
-        {view.sview6, view.sview17},
-        {view.sview7, view.sview18},
-        {view.sview8, view.sview19},
-        {view.sview9, view.sview20},
-    }};
-}
-
-void WriteStdout(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-void PrintText(SwcView& view, const std::string& console, bool identified) {
-    WriteStdout(console);
-    if (!identified) {
+void PrintText(StandardOutput& out, const Identification& identification) {
+    const std::string& console = identification.Console();
+    out.Write(console);
+    if (!identification.identified) {
         return;
     }
     if (console.empty() || console.back() != '\n') {
-        std::fputc('\n', stdout);
+        out.Put('\n');
     }
-    for (const PanelLine& line : PanelLines(view)) {
-        std::printf("%s %s\n", line.caption->Text(), line.value->Text());
+    for (std::size_t line = 0; line < kPanelLineCount; ++line) {
+        out.Write(kPanelCaptions[line]);
+        out.Put(' ');
+        out.Write(identification.report.labels[line]);
+        out.Put('\n');
     }
 }
 
@@ -85,37 +47,48 @@ std::string LabelKey(const char* caption) {
 // written straight into one buffer that serves the whole batch.
 class JsonReport {
 public:
-    explicit JsonReport(SwcView& view) : fView(view) {
-        const std::array<PanelLine, 9> lines = PanelLines(fView);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            fLabelKeys[i] = LabelKey(lines[i].caption->Text());
+    JsonReport() {
+        for (std::size_t line = 0; line < kPanelLineCount; ++line) {
+            fLabelKeys[line] = LabelKey(kPanelCaptions[line]);
         }
     }
 
     // With --verify, verdict is the image's; without it, or when the image could not be read
-    // through for it, nullptr, and the object has no "verify".
-    void PrintIdentified(const std::string& path, const std::string& console,
-                         const Verdict* verdict) {
+    // through for it, nullptr, and the object has no "verify". Nothing identified: the object
+    // holds the path and the error message only.
+    void Print(StandardOutput& out, const std::string& path, const Identification& identification,
+               const Verdict* verdict) {
         fLine.Begin();
         fLine.Key("path");
         fLine.String(path);
         fLine.Key("console");
-        fLine.String(console);
+        fLine.String(identification.Console());
+        if (identification.identified) {
+            AddIdentified(identification);
+        }
+        if (verdict != nullptr) {
+            AddVerdict(*verdict, identification.cartridge.h);
+        }
+        out.Write(fLine.End());
+        out.Put('\n');
+    }
+
+private:
+    void AddIdentified(const Identification& identification) {
         fLine.Key("labels");
         fLine.BeginObject();
-        const std::array<PanelLine, 9> lines = PanelLines(fView);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            fLine.Key(fLabelKeys[i]);
-            fLine.String(lines[i].value->Text());
+        for (std::size_t line = 0; line < kPanelLineCount; ++line) {
+            fLine.Key(fLabelKeys[line]);
+            fLine.String(identification.report.labels[line]);
         }
         fLine.EndObject();
-        const Cartridge& cartridge = LastIdentification();
-        const std::pair<const char*, long long> integers[] = {{"format", fView.format},
-                                                              {"h", h},
-                                                              {"kk", kk},
+        const Cartridge& cartridge = identification.cartridge;
+        const std::pair<const char*, long long> integers[] = {{"format", cartridge.format},
+                                                              {"h", cartridge.h},
+                                                              {"kk", cartridge.kk},
                                                               {"hdrbase", cartridge.hdrbase},
                                                               {"mbit", cartridge.mbit},
-                                                              {"ramsize", ramsize},
+                                                              {"ramsize", cartridge.ramsize},
                                                               {"country", cartridge.country},
                                                               {"maker", cartridge.maker},
                                                               {"version", cartridge.version}};
@@ -125,24 +98,9 @@ public:
         }
         fLine.Key("filembit");
         fLine.Number(cartridge.filembit);
-        if (verdict != nullptr) {
-            AddVerdict(*verdict);
-        }
-        Print();
     }
 
-    // Nothing was identified: the object holds the path and the error message only.
-    void PrintNotOpened(const std::string& path, const std::string& console) {
-        fLine.Begin();
-        fLine.Key("path");
-        fLine.String(path);
-        fLine.Key("console");
-        fLine.String(console);
-        Print();
-    }
-
-private:
-    void AddVerdict(const Verdict& verdict) {
+    void AddVerdict(const Verdict& verdict, int h) {
         fLine.Key("verify");
         fLine.BeginObject();
         fLine.Key("stored");
@@ -160,77 +118,81 @@ private:
         fLine.EndObject();
     }
 
-    void Print() {
-        WriteStdout(fLine.End());
-        std::fputc('\n', stdout);
-    }
-
-    SwcView& fView;
-    std::array<std::string, 9> fLabelKeys;
+    std::array<std::string, kPanelLineCount> fLabelKeys;
     JsonLine fLine;
 };
 
-// The verdict on an identified image for --verify, or nullptr with a note on standard error when
-// the file cannot be read through again (it went away, or changed, since the identification).
-const Verdict* VerifyIdentified(ImageVerifier& verifier, const std::string& path,
-                                Verdict& verdict) {
-    std::string error;
-    if (verifier.Verify(path.c_str(), verdict, error)) {
-        return &verdict;
+// One image, opened once: the identification and, with --verify, the verdict come from the same
+// open file, whatever happens to its name meanwhile.
+struct InfoResult {
+    Identification identification;
+    bool verified = false;
+    Verdict verdict;
+    std::string verifyError;
+};
+
+InfoResult Examine(const std::string& path, ImageVerifier* verifier) {
+    InfoResult result;
+    off_t length = 0;
+    int error = 0;
+    const FileDescriptor image = OpenImageFile(path.c_str(), length, error);
+    if (!image.IsOpen()) {
+        result.identification = NotOpened(path.c_str(), error);
+        return result;
     }
-    std::fprintf(stderr, "dravlet-cli info: \"%s\" could not be read for --verify: %s\n",
-                 path.c_str(), error.c_str());
-    return nullptr;
+    result.identification = IdentifyOpenImage(image.Get(), length);
+    if (verifier != nullptr) {
+        result.verified =
+            verifier->VerifyOpen(image.Get(), length, result.verdict, result.verifyError);
+    }
+    return result;
 }
 
-int Identify(const std::vector<std::string>& files, bool json, bool verify) {
-    HeadlessPanel panel;
-    SwcView& view = panel.View();
-    JsonReport jsonReport(view);
+int Identify(StandardOutput& out, const std::vector<std::string>& files, bool json, bool verify) {
+    JsonReport jsonReport;
     std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
     bool anyBad = false;
-    StdoutCapture capture;
-    NoAlertForUnopenedImages noAlerts;
     int status = kExitDone;
 
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
-        capture.Start();
-        view.getcinfo(path.c_str());
-        const std::string console = capture.Stop();
-        const bool identified = view.identified;
+        const InfoResult result = Examine(path, verifier.get());
+        const Identification& identification = result.identification;
 
-        if (!identified) {
+        if (!identification.identified) {
             status = kExitImageNotOpened;
             std::fprintf(stderr,
                          "dravlet-cli info: \"%s\" could not be opened as an image; give a "
                          "readable regular file\n",
                          path.c_str());
+        } else if (identification.shortImage) {
+            std::fprintf(stderr, "%s\n", kShortImageNotice);
         }
-        Verdict verdict;
         const Verdict* verified = nullptr;
-        if (verifier != nullptr && identified) {
-            verified = VerifyIdentified(*verifier, path, verdict);
-            if (verified == nullptr) {
+        if (verifier != nullptr && identification.identified) {
+            if (result.verified) {
+                verified = &result.verdict;
+                anyBad = anyBad || !verified->good;
+            } else {
                 status = kExitImageNotOpened;
+                std::fprintf(stderr,
+                             "dravlet-cli info: \"%s\" could not be read for --verify: %s\n",
+                             path.c_str(), result.verifyError.c_str());
             }
-            anyBad = anyBad || (verified != nullptr && !verified->good);
         }
-        if (json && identified) {
-            jsonReport.PrintIdentified(path, console, verified);
-        } else if (json) {
-            jsonReport.PrintNotOpened(path, console);
+        if (json) {
+            jsonReport.Print(out, path, identification, verified);
         } else {
             if (i > 0) {
-                std::fputc('\n', stdout);
+                out.Put('\n');
             }
-            PrintText(view, console, identified);
+            PrintText(out, identification);
             if (verified != nullptr) {
-                WriteStdout(VerdictText(*verified, PanelMap(h)));
+                out.Write(VerdictText(*verified, PanelMap(identification.cartridge.h)));
             }
         }
     }
-    std::fflush(stdout);
+    out.Flush();
     // A file that could not be read at all weighs more than a bad checksum found in another.
     if (status == kExitDone && anyBad) {
         status = kExitBadChecksum;
@@ -238,7 +200,7 @@ int Identify(const std::vector<std::string>& files, bool json, bool verify) {
     return status;
 }
 
-void AddInfoOptions(CLI::App& info, int& status) {
+void AddInfoOptions(CLI::App& info, Run& run) {
     info.footer(
         "For each FILE, in order, the text form prints the identification's console report "
         "(banner, region line, copier line, multi-file markers) exactly as the window program "
@@ -280,8 +242,9 @@ void AddInfoOptions(CLI::App& info, int& status) {
                              ->required()
                              ->expected(CLI::detail::expected_max_vector_size)
                              ->type_name("TEXT");
-    info.callback(
-        [files, json, verify, &status] { status = Identify(files->results(), *json, *verify); });
+    info.callback([files, json, verify, &run] {
+        run.status = Identify(run.out, files->results(), *json, *verify);
+    });
 }
 
 }  // namespace

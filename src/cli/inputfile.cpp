@@ -1,11 +1,10 @@
 #include "inputfile.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
-#include "partfiles.h"
+#include "fullio.h"
 
 bool InputFile::Open(const std::string& path, std::string& reason) {
     fPath = path;
@@ -13,35 +12,33 @@ bool InputFile::Open(const std::string& path, std::string& reason) {
     if (!fFile.IsOpen()) {
         return false;
     }
-    struct stat status;
-    if (fstat(fFile.Get(), &status) != 0) {
+    if (fstat(fFile.Get(), &fStatus) != 0) {
         reason = std::strerror(errno);
         return false;
     }
-    fSize = status.st_size;
-    fDevice = status.st_dev;
-    fInode = status.st_ino;
     return true;
+}
+
+void InputFile::Adopt(ChainPart&& part) {
+    fPath = std::move(part.path);
+    fFile = std::move(part.file);
+    fStatus = part.status;
 }
 
 bool InputFile::ReadAt(off_t offset, unsigned char* buffer, std::size_t size,
                        std::string& reason) const {
-    while (size > 0) {
-        const ssize_t got = pread(fFile.Get(), buffer, size, offset);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            reason = got < 0 ? std::strerror(errno) : "it became shorter while it was read";
-            return false;
-        }
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-        offset += got;
+    const posix::IoResult read = posix::PreadFull(fFile.Get(), buffer, size, offset);
+    if (read.error != 0) {
+        reason = std::strerror(read.error);
+        return false;
+    }
+    if (read.done < size) {
+        reason = "it became shorter while it was read";
+        return false;
     }
     return true;
 }
 
 bool InputFile::IsFile(const struct stat& status) const {
-    return status.st_dev == fDevice && status.st_ino == fInode;
+    return status.st_dev == fStatus.st_dev && status.st_ino == fStatus.st_ino;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "filedescriptor.h"
+#include "partchain.h"
 
 class InputFile {
 public:
@@ -20,6 +21,8 @@ public:
     // Each returns false, with reason for the user, when the file cannot be opened or read.
     // Only regular files are taken: a FIFO or a device has no length to make a copier file of.
     bool Open(const std::string& path, std::string& reason);
+    // Takes over a part file its chain has opened.
+    void Adopt(ChainPart&& part);
     // Fills buffer with the size bytes at offset. A file that ends before them has changed since
     // it was opened, as its size was known then.
     bool ReadAt(off_t offset, unsigned char* buffer, std::size_t size, std::string& reason) const;
@@ -29,12 +32,10 @@ public:
 
     const std::string& Path() const { return fPath; }
     int Fd() const { return fFile.Get(); }
-    off_t Size() const { return fSize; }
+    off_t Size() const { return fStatus.st_size; }
 
 private:
     std::string fPath;
     FileDescriptor fFile;
-    off_t fSize = 0;
-    dev_t fDevice = 0;
-    ino_t fInode = 0;
+    struct stat fStatus {};
 };

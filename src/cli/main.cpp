@@ -2,10 +2,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 
-#include "checkedstdout.h"
 #include "commands.h"
+#include "standardoutput.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ bool IsUnknownCommand(const char* word) {
 int main(int argc, char** argv) {
     // A reader that went away is a failed write, told at the end, not a death mid-frame.
     std::signal(SIGPIPE, SIG_IGN);
-    CheckedStdout output;
+    StandardOutput output;
     CLI::App app{
         "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild "
         "Card copier on the parallel port.",
@@ -76,18 +77,21 @@ int main(int argc, char** argv) {
     // of all seven at every start is a large share of a short run, such as a script's info on
     // a few files. Without one (help, version, a mistake) all are there, for the help and the
     // parser's messages.
-    int status = kExitDone;
+    Run run{output};
     const Subcommand* named = FindSubcommand(FirstWord(argc, argv));
     for (const Subcommand* command : kSubcommands) {
         if (named == nullptr || command == named) {
-            command->addOptions(*app.add_subcommand(command->name, command->description), status);
+            command->addOptions(*app.add_subcommand(command->name, command->description), run);
         }
     }
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& helpOrVersion) {
-        return output.Finish(app.exit(helpOrVersion));
+        std::ostringstream text;
+        const int status = app.exit(helpOrVersion, text);
+        output.Write(text.str());
+        return output.Finish(status);
     } catch (const CLI::ParseError& error) {
         if (IsUnknownCommand(FirstWord(argc, argv))) {
             return kExitUsage;
@@ -95,5 +99,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dravlet-cli: %s (try dravlet-cli --help)\n", error.what());
         return kExitUsage;
     }
-    return output.Finish(status);
+    return output.Finish(run.status);
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "fullio.h"
+
 namespace {
 
 // Attempts at a temporary name before the folder is given up: another process may hold a few.
@@ -51,17 +53,10 @@ bool OutputFile::Open(std::string& reason) {
 }
 
 bool OutputFile::Write(const unsigned char* data, std::size_t size, std::string& reason) {
-    while (size > 0) {
-        const ssize_t written = write(fFd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            reason = std::strerror(errno);
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
+    const int error = posix::WriteFull(fFd, data, size).error;
+    if (error != 0) {
+        reason = std::strerror(error);
+        return false;
     }
     return true;
 }

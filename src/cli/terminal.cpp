@@ -26,7 +26,3 @@ bool StderrShowsProgress() {
 bool StderrSharesStdoutTerminal() {
     return StderrIsTerminal() && SameFile(STDOUT_FILENO, STDERR_FILENO);
 }
-
-bool WriteAlertBesideStdoutTerminal(alert_type type) {
-    return type != B_WARNING_ALERT && type != B_STOP_ALERT;
-}

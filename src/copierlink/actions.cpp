@@ -1,14 +1,9 @@
 // The stand-alone copier actions and what every copier action does at its start and its end.
-#include <Alert.h>
-#include <portdriver.h>
-
-#include <fcntl.h>
-
 #include <cstdio>
 #include <string>
 
+#include "copierlink.h"
 #include "linkfacts.h"
-#include "swcview.h"
 
 namespace {
 
@@ -18,36 +13,30 @@ constexpr int kRunCartBank = 2;
 
 }  // namespace
 
-bool SwcView::openport() {
+bool CopierLink::openport() {
     linkresult = kLinkDone;
-    portclosed = false;
     closefailure.clear();
-    portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
-    if (portfd >= 0) {
+    std::string failure;
+    if (port.Open(failure)) {
         return true;
     }
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "The copier cannot be reached: %s\nNothing was sent to the copier. Check the "
-                  "port (DRAVLET_PORT names it) and try again.",
-                  portdriver::LastError());
-    linkfault(kLinkPortNotOpened, text);
+    linkfault(kLinkPortNotOpened,
+              "The copier cannot be reached: " + failure +
+                  "\nNothing was sent to the copier. Check the port (DRAVLET_PORT names it) and "
+                  "try again.");
     return false;
 }
 
-void SwcView::closeport() {
-    if (!portclosed) {
-        portclosed = true;
-        if (portdriver::close(portfd) < 0) {
-            closefailure = portdriver::LastError();
-        }
+void CopierLink::closeport() {
+    if (!PortClosed()) {
+        port.Close(closefailure);
     } else {
-        const std::string text =
-            "The copier did not become ready: the parallel port showed no ready signal in " +
-            std::to_string(copierlink::kReadyReadings) +
-            " readings, so the port was closed and the rest was not sent.\nCheck that the copier "
-            "is switched on, connected to the port and waiting, then try again.";
-        linkfault(kLinkCopierNotReady, text.c_str());
+        linkfault(kLinkCopierNotReady,
+                  "The copier did not become ready: the parallel port showed no ready signal in " +
+                      std::to_string(copierlink::kReadyReadings) +
+                      " readings, so the port was closed and the rest was not sent.\nCheck that "
+                      "the copier is switched on, connected to the port and waiting, then try "
+                      "again.");
     }
     // The close is where the simulated copier writes its record, and where a port is released:
     // a failure there means that what was sent may not be where the user will look for it.
@@ -56,20 +45,17 @@ void SwcView::closeport() {
                                  "\nWhat was sent may not have been recorded or may not have "
                                  "reached the copier whole; try the action again.";
         closefailure.clear();
-        linkfault(linkresult == kLinkDone ? kLinkCloseFailed : linkresult, text.c_str());
+        linkfault(linkresult == kLinkDone ? kLinkCloseFailed : linkresult, text);
     }
 }
 
-void SwcView::linkfault(LinkResult result, const char* text) {
+void CopierLink::linkfault(LinkResult result, const std::string& text) {
     linkresult = result;
-    std::printf("\n%s\n", text);
-    std::fflush(stdout);
-    // A failure: the action stopped short, so the alert carries the stop icon.
-    (new BAlert("Dravlet", text, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+    fObserver.Fault(result, text);
 }
 
 // The copier's sub-command 0, spelled as the frame it is; no strobe toggle follows.
-void SwcView::Unlock() {
+void CopierLink::Unlock() {
     if (!openport()) {
         return;
     }
@@ -77,7 +63,7 @@ void SwcView::Unlock() {
     closeport();
 }
 
-void SwcView::RunCart() {
+void CopierLink::RunCart() {
     if (!openport()) {
         return;
     }

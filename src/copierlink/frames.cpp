@@ -1,6 +1,6 @@
 // The copier's command frames: three sync bytes, a command, four parameter bytes and a check byte.
+#include "copierlink.h"
 #include "linkfacts.h"
-#include "swcview.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr unsigned int Low16(unsigned char low, unsigned char high) {
 }  // namespace
 
 // Addresses and lengths are 16 bits on the wire, low byte first: higher bits are dropped.
-void SwcView::requesthdr(unsigned char command, unsigned int address, unsigned int length) {
+void CopierLink::requesthdr(unsigned char command, unsigned int address, unsigned int length) {
     unsigned char frame[9] = {
         0xD5,
         0xAA,
@@ -33,7 +33,7 @@ void SwcView::requesthdr(unsigned char command, unsigned int address, unsigned i
     }
 }
 
-void SwcView::download(unsigned char* data, unsigned int address, unsigned int length) {
+void CopierLink::download(const unsigned char* data, unsigned int address, unsigned int length) {
     requesthdr(kMemoryWrite, address, length);
     unsigned char check = kCheckSeed;
     for (unsigned int i = 0; i < length; ++i) {
@@ -44,18 +44,18 @@ void SwcView::download(unsigned char* data, unsigned int address, unsigned int l
 }
 
 // A one-byte memory write, sent from wbvalue like any other data block.
-void SwcView::WB(int address, char value) {
+void CopierLink::WB(int address, char value) {
     wbvalue = static_cast<unsigned char>(value);
     download(&wbvalue, static_cast<unsigned int>(address), 1);
 }
 
 // A bank select is the frame of command 5 with the bank where a memory write has its address.
-void SwcView::MBK(int bank) {
-    requesthdr(kBankSelect, static_cast<unsigned int>(bank), 0);
+void CopierLink::MBK(int number) {
+    requesthdr(kBankSelect, static_cast<unsigned int>(number), 0);
 }
 
 // A sub-command is the frame of command 6 with its code and three arguments as the parameters.
-void SwcView::SUB(char code, char argument1, char argument2, char argument3) {
+void CopierLink::SUB(char code, char argument1, char argument2, char argument3) {
     requesthdr(copierlink::kSubCommand,
                Low16(static_cast<unsigned char>(code), static_cast<unsigned char>(argument1)),
                Low16(static_cast<unsigned char>(argument2), static_cast<unsigned char>(argument3)));

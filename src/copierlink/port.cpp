@@ -1,10 +1,8 @@
 // Port access and the copier's byte handshake: every byte for the copier goes out through tx.
 #include <portdriver.h>
 
+#include "copierlink.h"
 #include "linkfacts.h"
-#include "swcview.h"
-
-uint32_t lpt = 0x378;
 
 namespace {
 
@@ -14,21 +12,21 @@ constexpr int kFurtherReadings = copierlink::kReadyReadings - 1;  // after the f
 
 }  // namespace
 
-unsigned char SwcView::outputb(unsigned long port, unsigned char value) {
-    portdriver::Record record{static_cast<uint32_t>(port), value, {}};
-    portdriver::ioctl(portfd, portdriver::kWriteRegister, &record, 0);
+unsigned char CopierLink::outputb(unsigned long address, unsigned char value) {
+    portdriver::Record record{static_cast<uint32_t>(address), value, {}};
+    portdriver::ioctl(port.Descriptor(), portdriver::kWriteRegister, &record, 0);
     return record.data;
 }
 
 // A request that fails leaves the data byte 0, which reads as "not ready" on the status register.
-unsigned char SwcView::inputb(unsigned long port) {
-    portdriver::Record record{static_cast<uint32_t>(port), 0, {}};
-    portdriver::ioctl(portfd, portdriver::kReadRegister, &record, 0);
+unsigned char CopierLink::inputb(unsigned long address) {
+    portdriver::Record record{static_cast<uint32_t>(address), 0, {}};
+    portdriver::ioctl(port.Descriptor(), portdriver::kReadRegister, &record, 0);
     return record.data;
 }
 
-void SwcView::tx(unsigned char value) {
-    if (portclosed) {
+void CopierLink::tx(unsigned char value) {
+    if (PortClosed()) {
         return;
     }
     unsigned char status = inputb(lpt + 1);
@@ -38,10 +36,7 @@ void SwcView::tx(unsigned char value) {
     if ((status & kReadyBit) == 0) {
         // The copier is gone or switched off. The descriptor is closed here, once; from now on
         // tx and strobe send nothing, and the action reports it when it ends.
-        if (portdriver::close(portfd) < 0) {
-            closefailure = portdriver::LastError();
-        }
-        portclosed = true;
+        port.Close(closefailure);
         return;
     }
     outputb(lpt, value);
@@ -49,8 +44,8 @@ void SwcView::tx(unsigned char value) {
 }
 
 // One change of the strobe line marks a byte: the line is flipped, not pulsed.
-void SwcView::strobe() {
-    if (portclosed) {
+void CopierLink::strobe() {
+    if (PortClosed()) {
         return;
     }
     outputb(lpt + 2, inputb(lpt + 2) ^ kStrobeBit);

@@ -1,20 +1,15 @@
 // The Transfer action: identify the image, upload it part file by part file in 8 KB blocks, one
 // copier bank each, and send the closing commands that start it.
 #include <OS.h>
-#include <Window.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <type_traits>
 
-#include "cartridgecodes.h"
 #include "copierheader.h"
-#include "partfiles.h"
-#include "swcview.h"
+#include "copierlink.h"
+#include "partchain.h"
 
 namespace {
 
@@ -28,7 +23,7 @@ constexpr char kLargeImageGroup = 2;  // written to the group address after more
 constexpr char kStatusCode = 5;  // closing sub-command: the number of blocks sent
 constexpr char kModeCode = 1;    // closing sub-command: the mode byte
 
-constexpr useconds_t kStepPause = 60;
+constexpr bigtime_t kStepPause = 60;
 
 std::string Blocks(uint32_t blocks) {
     return std::to_string(blocks) + (blocks == 1 ? " block." : " blocks.");
@@ -45,11 +40,6 @@ size_t BytesHeld(off_t length, off_t offset, size_t size) {
     }
     const auto rest = static_cast<std::make_unsigned_t<off_t>>(length - offset);
     return rest < size ? static_cast<size_t>(rest) : size;
-}
-
-off_t FileSize(int fd) {
-    struct stat status;
-    return fstat(fd, &status) == 0 ? status.st_size : 0;
 }
 
 // Why a part file of size bytes with this copier header cannot go up, or nothing when it can.
@@ -97,109 +87,103 @@ std::string MakeHeaderFor(off_t size, MadeHeader& made, unsigned char* header) {
 std::atomic<int> interruptsignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
-bool SwcView::interrupted() {
+bool CopierLink::interrupted() {
     if (interruptsignal.load() == 0) {
         return false;
     }
-    const std::string text = "The transfer was interrupted after " + Blocks(bank);
-    linkfault(kLinkInterrupted, text.c_str());
+    linkfault(kLinkInterrupted, "The transfer was interrupted after " + Blocks(bank));
     return true;
 }
 
-void SwcView::PartCutShort(const std::string& part, const std::string& what, size_t got,
+void CopierLink::PartCutShort(const std::string& part, const std::string& what, size_t got,
                            size_t expected) {
     const std::string text =
         "The part file " + part + " was not sent whole: " + what + " gave " + std::to_string(got) +
         " of its " + std::to_string(expected) + " bytes, " + std::to_string(expected - got) +
         " are missing; the file may have been cut short while it was sent." + EndedAfter(bank);
-    linkfault(kLinkPartRefused, text.c_str());
+    linkfault(kLinkPartRefused, text);
 }
 
-void SwcView::count() {
-    char title[32];
-    std::snprintf(title, sizeof title, "Sending: %3d", static_cast<int>(blocksleft));
-    Window()->SetTitle(title);
-    if (blockstarted) {
-        blockstarted();
-    }
+void CopierLink::count() {
+    fObserver.BlockStarted(blocksleft);
     --blocksleft;
-    std::printf("%3d\n", static_cast<int>(blocksleft));
-    std::fflush(stdout);  // the countdown is progress: it must show now, also through a pipe
     snooze(kStepPause);
 }
 
-int SwcView::SfcLoad(const char* path) {
-    // The identification's layout test says whether the image has a copier header of its own.
-    const bool imageheaderless = format == kHeaderlessLoRom || format == kHeaderlessHiRom;
+int CopierLink::SfcLoad(const char* path, const ImageToSend& image, HeaderMap map) {
     WB(kStartAddress, 0);
     bank = 0;
-    std::string part = path;
-    std::string previous;  // the part file before, for a message when no name follows from it
+    PartChain chain(path);
     for (;;) {
-        if (portclosed || interrupted()) {
+        if (PortClosed() || interrupted()) {
             return 1;
         }
+        ChainPart part;
         std::string reason;
-        imagefd = part.empty() ? FileDescriptor() : OpenPartFile(part, reason);
-        if (!imagefd.IsOpen()) {
-            if (previous.empty()) {
+        const PartChain::Step step = chain.Next(part, reason);
+        if (step == PartChain::Step::kEnd) {
+            break;
+        }
+        if (step != PartChain::Step::kPart) {
+            if (chain.Previous().empty()) {
                 // No header of this image was read: the closing mode byte must not come from
                 // whatever image went before.
-                std::memset(header, 0, sizeof header);
+                header.fill(0);
             }
             std::string text;
-            if (part.empty()) {
-                text = "The image goes on after the part file " + previous;
+            if (step == PartChain::Step::kNoName) {
+                text = "The image goes on after the part file " + chain.Previous();
                 text += ", but no name for a further part file follows from its name.";
                 text += EndedAfter(bank);
             } else {
-                text = "Cannot open the part file " + part;
+                text = "Cannot open the part file " + chain.Tried();
                 text += ": " + reason + "." + EndedAfter(bank);
                 text += " Put all part files of the image in one folder and try again.";
             }
-            linkfault(kLinkPartMissing, text.c_str());
+            linkfault(kLinkPartMissing, text);
             return 1;
         }
+        imagefd = std::move(part.file);
         // The length at the open says what every read must give: a read that gives less means
         // the file was cut short under the upload (or could not be read), and zeros sent in place
         // of its bytes would go to the copier as if they were the image.
-        const off_t length = FileSize(imagefd.Get());
-        // Only the first file can lack a copier header: without one, nothing says a part follows.
-        const bool making = previous.empty() && imageheaderless;
+        const off_t length = part.Size();
+        // A bare image has no copier header of its own: one is made for it, by the length test
+        // of its identification.
+        const bool making = part.headerless;
         const off_t dataStart = making ? 0 : static_cast<off_t>(kCopierHeaderSize);
         MadeHeader made;
-        made.hirom = headermap == kMapHiRom || (headermap == kMapIdentified && h == 1);
-        made.ramsize = ramsize;
+        made.hirom = map == HeaderMap::kHiRom || (map == HeaderMap::kIdentified && image.hirom);
+        made.ramsize = image.ramsize;
         std::string refusal;
         if (making) {
-            refusal = MakeHeaderFor(length, made, header);
+            refusal = MakeHeaderFor(length, made, header.data());
         } else {
-            const size_t headerRead = ReadFilled(imagefd.Get(), header, sizeof header);
-            const size_t headerHeld = BytesHeld(length, 0, sizeof header);
-            if (headerRead < headerHeld) {
+            header = part.header;
+            if (part.headerRead < part.HeaderHeld()) {
                 imagefd.Reset();
-                PartCutShort(part, "its copier header", headerRead, headerHeld);
+                PartCutShort(part.path, "its copier header", part.headerRead, part.HeaderHeld());
                 return 1;
             }
-            refusal = RefusalOf(header, length);
+            refusal = RefusalOf(header.data(), length);
         }
         if (!refusal.empty()) {
             imagefd.Reset();
             std::string text = making ? "The image " : "The part file ";
-            text += part + " was not sent: ";
+            text += part.path + " was not sent: ";
             text += refusal + EndedAfter(bank);
-            linkfault(kLinkPartRefused, text.c_str());
+            linkfault(kLinkPartRefused, text);
             return 1;
         }
         if (making) {
-            std::printf("\nNo copier header in this image: one was made for the upload (%s).\n",
-                        DescribeMadeHeader(made).c_str());
-            std::fflush(stdout);
+            fObserver.Notice("No copier header in this image: one was made for the upload (" +
+                             DescribeMadeHeader(made) + ").");
         }
-        blocksleft = static_cast<int32_t>(HeaderBlockCount(header));
+        blocksleft = static_cast<int32_t>(HeaderBlockCount(header.data()));
         MBK(0);
-        download(header, kHeaderAddress, sizeof header);
-        for (fileblock = 0; fileblock < HeaderBlockCount(header) && !portclosed; ++fileblock) {
+        download(header.data(), kHeaderAddress, sizeof header);
+        for (fileblock = 0; fileblock < HeaderBlockCount(header.data()) && !PortClosed();
+             ++fileblock) {
             if (interrupted()) {
                 imagefd.Reset();
                 return 1;
@@ -211,9 +195,9 @@ int SwcView::SfcLoad(const char* path) {
             const size_t got = ReadFilled(imagefd.Get(), block, sizeof block);
             if (got < expected) {
                 imagefd.Reset();
-                PartCutShort(part,
+                PartCutShort(part.path,
                              "block " + std::to_string(fileblock + 1) + " of " +
-                                 std::to_string(HeaderBlockCount(header)),
+                                 std::to_string(HeaderBlockCount(header.data())),
                              got, expected);
                 return 1;
             }
@@ -223,14 +207,9 @@ int SwcView::SfcLoad(const char* path) {
             download(block, kBlockAddress, sizeof block);
         }
         imagefd.Reset();
-        if (portclosed) {
+        if (PortClosed()) {
             return 1;
         }
-        if ((header[kModeField] & kModeMoreParts) == 0) {
-            break;
-        }
-        previous = part;
-        part = NextPartPath(previous);
     }
     if ((header[kFlagsField] & kForcedModeFlag) != 0) {
         header[kModeField] = kForcedMode;
@@ -239,25 +218,23 @@ int SwcView::SfcLoad(const char* path) {
         WB(kBankGroupAddress, kLargeImageGroup);
     }
     MBK(0);
-    return portclosed ? 1 : 0;
+    return PortClosed() ? 1 : 0;
 }
 
-void SwcView::StartTransfer() {
-    const char* path = ResolveChosenEntry();
-
+void CopierLink::Transfer(const char* path, HeaderMap map) {
     const bool opened = openport();
-    getcinfo(path);
-    if (!identified) {
+    const ImageToSend image = fObserver.IdentifyForTransfer(path);
+    if (!image.identified) {
         linkresult = kLinkImageNotOpened;
     }
     if (!opened) {
         return;
     }
-    if (!identified) {
+    if (!image.identified) {
         closeport();
         return;
     }
-    SfcLoad(path);
+    SfcLoad(path, image, map);
     if (linkresult == kLinkInterrupted) {
         closeport();
         return;

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "cartridgecodes.h"
 #include "nametables.h"
-#include "swcview.h"
 
 namespace {
 
@@ -38,29 +38,30 @@ const char* MakerText(int country, int maker) {
     return makernames[maker];
 }
 
-void PrintRegionLine(int country) {
+void AddRegionLine(int country, std::string& console) {
     if (country <= kCountryUsa) {
-        std::printf(" (NTSC)\n");
+        console += " (NTSC)\n";
     } else if (country <= kLastPalCountry) {
-        std::printf(" (PAL)\n");
+        console += " (PAL)\n";
     }
 }
 
-void PrintCopierLine(const Cartridge& cartridge) {
+void AddCopierLine(const Cartridge& cartridge, std::string& console) {
     if (cartridge.kk == kHintProFighter && cartridge.h == 0) {
-        std::printf("%s", cartridge.ramsize == 0 ? " (FIG SRAM OFF)" : " (FIG SRAM SET)");
+        console += cartridge.ramsize == 0 ? " (FIG SRAM OFF)" : " (FIG SRAM SET)";
     } else if (cartridge.kk > 0) {
-        std::printf("%s", formatnames[cartridge.kk]);
+        console += formatnames[cartridge.kk];
     }
 }
 
 // An image split over several files: by its layout or copier, and, independently, when a file of
 // at most 8 Mbit (and 512 bytes) holds more than 1 Mbit less than its header declares. Both can
 // hold, and then the marker shows twice.
-void PrintMultiFileMarkers(const Cartridge& cartridge) {
+void AddMultiFileMarkers(const Cartridge& cartridge, std::string& console) {
+    constexpr const char* kMarker = " [Multi File]";
     if (cartridge.format == kHeaderlessHiRom || cartridge.format == kGameDoctorLoRom ||
         cartridge.kk == kHintMagicomIc2) {
-        std::printf(" [Multi File]");
+        console += kMarker;
     }
     // Both in bytes, wide enough for the largest declared size, 32768 Mbit.
     const double dataBytes = static_cast<double>(cartridge.filembit) * kBytesPerMbit;
@@ -71,7 +72,7 @@ void PrintMultiFileMarkers(const Cartridge& cartridge) {
     // Less than this is at most 8 Mbit and 512 bytes of data.
     constexpr double kDataBound = 8 * kBytesPerMbit + 513;
     if (plainLayout && dataBytes < kDataBound && declaredBytes - dataBytes > kBytesPerMbit) {
-        std::printf(" [Multi File]");
+        console += kMarker;
     }
 }
 
@@ -131,29 +132,40 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
 
 }  // namespace
 
-void ReportCartridge(SwcView& view, const Cartridge& cartridge) {
+const std::array<const char*, kPanelLineCount> kPanelCaptions = {
+    "Format:", "Title:",        "Size:",     "Version:",       "Country:",
+    "Maker:",  "Battery Ram:", "High-Rom:", "Intro/Trainer:",
+};
+
+char velkver[6] = {};
+
+Report ReportCartridge(const Cartridge& cartridge) {
+    Report report;
     char text[64];
 
     // As printf("Velk %.*s", ...) prints it: the version up to its first zero byte.
-    std::fputs("Velk ", stdout);
-    std::fwrite(velkver, 1, strnlen(velkver, sizeof velkver), stdout);
-    std::puts(kCreditLine1);
-    std::puts(kCreditLine2);
+    report.console = "Velk ";
+    report.console.append(velkver, strnlen(velkver, sizeof velkver));
+    report.console += kCreditLine1;
+    report.console += '\n';
+    report.console += kCreditLine2;
+    report.console += '\n';
 
-    view.sview13->SetText(TitleForDisplay(cartridge.title).c_str());
+    report.labels[kTitleLine] = TitleForDisplay(cartridge.title);
     FormatInteger(text, sizeof text, "", cartridge.mbit, " Mbit");
-    view.sview14->SetText(text);
+    report.labels[kSizeLine] = text;
     FormatInteger(text, sizeof text, "", cartridge.ramsize, " Kbit");
-    view.sview18->SetText(text);
-    view.sview17->SetText(MakerText(cartridge.country, cartridge.maker));
-    view.sview16->SetText(countrynames[cartridge.country]);
-    PrintRegionLine(cartridge.country);
+    report.labels[kBatteryRamLine] = text;
+    report.labels[kMakerLine] = MakerText(cartridge.country, cartridge.maker);
+    report.labels[kCountryLine] = countrynames[cartridge.country];
+    AddRegionLine(cartridge.country, report.console);
     FormatInteger(text, sizeof text, "1.", cartridge.version, "");
-    view.sview15->SetText(text);
-    view.sview12->SetText(formatnames[cartridge.format]);
-    PrintCopierLine(cartridge);
-    PrintMultiFileMarkers(cartridge);
-    view.sview19->SetText(cartridge.h == 1 ? "Yes" : "No");
+    report.labels[kVersionLine] = text;
+    report.labels[kFormatLine] = formatnames[cartridge.format];
+    AddCopierLine(cartridge, report.console);
+    AddMultiFileMarkers(cartridge, report.console);
+    report.labels[kHighRomLine] = cartridge.h == 1 ? "Yes" : "No";
     FormatIntroTrainer(cartridge, text, sizeof text);
-    view.sview20->SetText(text);
+    report.labels[kIntroTrainerLine] = text;
+    return report;
 }

@@ -1,16 +1,40 @@
-// What the identification offers its callers beyond the panel view's getcinfo.
+// The identification of an image file: its layout, the decoded internal header and the report
+// made of them, as one value. It reads the file and nothing else: the caller shows the value
+// (the panel view's getcinfo on its labels and standard output, dravlet-cli in its own forms).
 #pragma once
 
+#include <sys/types.h>
+
+#include <string>
+
+#include "cartridgereport.h"
 #include "headerdecoding.h"
 
-// Called, when set, with the exit status 1 after getcinfo has printed the message of an image that
-// cannot be opened, in place of the alert that shows it: when the hook returns, getcinfo returns
-// with nothing identified (identified is false). By default nothing is set: the alert is shown and
-// the window stays up (a file that went away or is no regular file is no reason to end the
-// program). dravlet-cli's info sets it to go on with its next file without the alert; getcinfo
-// holds no resource when it calls this.
-extern void (*velk_fatal_exit)(int status);
+// The notice for an image of less than .25 Mbit; it is identified all the same.
+constexpr const char* kShortImageNotice = "Image specified is less than .25 Mbit in length.";
 
-// The values decoded by the last identification that got as far as its report; before any, all
-// zero. For callers that report more than the panel shows, such as dravlet-cli's JSON.
-const Cartridge& LastIdentification();
+struct Identification {
+    // The file was opened and identified. When it was not, console holds the message that says
+    // so (as printed, with its blank lines), error the same message alone and openError the
+    // system's reason (an errno value, or 0 when the path names no regular file).
+    bool identified = false;
+    std::string error;
+    int openError = 0;
+
+    off_t length = 0;
+    // Less than .25 Mbit: kShortImageNotice goes with the report.
+    bool shortImage = false;
+    Cartridge cartridge;
+    Report report;
+
+    const std::string& Console() const { return report.console; }
+};
+
+// Opens and identifies the image at path.
+Identification IdentifyImage(const char* path);
+// What the identification says of an image at path that cannot be opened, for the system's
+// reason error (an errno value, or 0 when the path names no regular file).
+Identification NotOpened(const char* path, int error);
+// Identifies the image of length bytes open as the descriptor image, read by position: the
+// descriptor's own offset is neither used nor moved.
+Identification IdentifyOpenImage(int image, off_t length);

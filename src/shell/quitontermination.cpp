@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "fullio.h"
+
 namespace {
 
 // A signal handler may only do little: it writes one byte into a pipe, and a thread of its own
@@ -52,11 +54,7 @@ void QuitOnTermination::Watch(BWindow* window) {
     const BMessenger messenger(window);
     for (;;) {
         char byte = 0;
-        const ssize_t got = read(gWakeUp[0], &byte, 1);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0 || byte == kStop) {
+        if (posix::ReadFull(gWakeUp[0], &byte, 1).done == 0 || byte == kStop) {
             return;
         }
         messenger.SendMessage(B_QUIT_REQUESTED);

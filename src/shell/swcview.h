@@ -1,7 +1,7 @@
-// The panel view: the window's one view, which carries the program's state and does all its work.
-//
-// Its methods are spread over three folders: the panel's construction and command dispatch here in
-// shell/, the identification of an image in identification/, and the copier link in copierlink/.
+// The panel view: the window's one view, which carries the program's state and dispatches its
+// work. The identification of an image and the copier link are rooms of their own below it; the
+// panel view's methods that the program's actions start are their entry points: they show an
+// identification on the panel and follow the copier link through its observer.
 #pragma once
 
 #include <Box.h>
@@ -12,12 +12,10 @@
 #include <StringView.h>
 #include <View.h>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "filedescriptor.h"
+#include "copierlink.h"
 
 // Application signature.
 extern const char* APP_SIG;
@@ -31,17 +29,6 @@ extern int h;
 extern int kk;
 extern int ramsize;
 
-// The version shown after the tool's name in the report's banner.
-extern char velkver[6];
-
-// I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
-extern uint32_t lpt;
-
-// The number of a signal that asks the running upload to end, set from its handler; 0 while none
-// did. The upload looks at it before each block: what is on the wire is finished, the closing
-// commands are not sent (the copier must not start half an image) and the port is closed.
-extern std::atomic<int> interruptsignal;
-
 // Message codes of the four buttons, the four-character constants 'ROM', 'INF', 'UNL' and 'RUN'.
 enum : uint32 {
     kTransferCommand = 0x524F4D,
@@ -50,7 +37,7 @@ enum : uint32 {
     kRunCartCommand = 0x52554E,
 };
 
-class SwcView : public BView {
+class SwcView : public BView, private LinkObserver {
 public:
     explicit SwcView(BRect frame);
     ~SwcView() override;
@@ -59,49 +46,29 @@ public:
     void AttachedToWindow() override;
     void Pulse() override;
 
-    // Panel commands (shell/).
+    // Panel commands.
     void DisplayInfo();
     // The chosen entry (imageref) as the path of the file it stands for, kept in imagepath; "" if
     // it names none.
     const char* ResolveChosenEntry();
 
-    // Identification and report of the image at path (identification/); identified says whether
-    // the last one could open its image.
+    // Identifies the image at path and shows it: the nine value labels, the report on standard
+    // output, an alert for an image that cannot be opened or is very short. identified says
+    // whether the last one could open its image.
     void getcinfo(const char* path);
     bool identified = false;
 
-    // Copier link (copierlink/): the actions the user starts...
+    // The copier actions the user starts, through the copier link.
     void StartTransfer();
-    int SfcLoad(const char* path);
     void Unlock();
     void RunCart();
-    void count();
-    // Called by count() as each block of an upload starts, once the title shows it: the hook for
-    // a caller that shows the upload's progress elsewhere (dravlet-cli's progress line). It runs
-    // on the upload's thread; empty, nobody is told.
-    std::function<void()> blockstarted;
-    // ...the command frames...
-    void requesthdr(unsigned char command, unsigned int address, unsigned int length);
-    void download(unsigned char* data, unsigned int address, unsigned int length);
-    void WB(int address, char value);
-    void MBK(int bank);
-    void SUB(char code, char argument1, char argument2, char argument3);
-    // ...and port access with the copier's handshake.
-    unsigned char outputb(unsigned long port, unsigned char value);
-    unsigned char inputb(unsigned long port);
-    void tx(unsigned char value);
+
+    // The map of the copier header a Transfer makes for an image without one.
+    HeaderMap headermap = HeaderMap::kIdentified;
 
     BPath imagepath;
     entry_ref imageref;
-    int portfd = -1;
-    FileDescriptor imagefd;
-    uint32_t fileblock = 0;
-    uint32_t bank = 0;
     int format = 0;
-    int32_t blocksleft = 0;
-    unsigned char header[512] = {};
-    unsigned char block[8192] = {};
-    unsigned char wbvalue = 0;
     BBox* infobox = nullptr;
     BFilePanel* filepanel = nullptr;
     BButton* button1 = nullptr;
@@ -130,42 +97,14 @@ public:
     BStringView* sview20 = nullptr;
     BStringView* sview21 = nullptr;
 
-    // Copier link (copierlink/): how the running copier action stands. The copier answers only
-    // with its ready line, so when tx gives up waiting it closes the port device, and everything
-    // after that must know not to touch the descriptor again; the caller (the window, dravlet-cli)
-    // learns from linkresult how the action ended.
-    enum LinkResult : int {
-        kLinkDone,            // everything was sent
-        kLinkPortNotOpened,   // the port device could not be opened: nothing was sent
-        kLinkCopierNotReady,  // tx closed the port device at its poll bound: the rest was not sent
-        kLinkPartRefused,     // a part file's copier header names a file type the copier refuses
-        kLinkPartMissing,     // a part file of the image could not be opened
-        kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
-        kLinkInterrupted,     // interruptsignal ended the upload
-        kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
-    };
-    LinkResult linkresult = kLinkDone;
-    bool portclosed = false;   // the port device is closed; no request goes to portfd any more
-    std::string closefailure;  // why the close of the port device failed, or empty
-    // Opens the port device into portfd for one action; false (and the user told) if it fails.
-    bool openport();
-    // Ends the action: closes the device unless tx already has, and says so if it has, or if the
-    // close failed.
-    void closeport();
-    // The bare strobe toggle: control bit 0 inverted, nothing else touched.
-    void strobe();
-    // Records how the action failed and tells the user on standard output and in an alert.
-    void linkfault(LinkResult result, const char* text);
+    // The port session, the handshake, the frames and the upload of the copier actions.
+    CopierLink link{*this};
 
-    // The map of the copier header that a Transfer makes for an image without one: the
-    // identification's, or the one the user names where the identification misreads the image.
-    enum HeaderMap : int { kMapIdentified, kMapLoRom, kMapHiRom };
-    int headermap = kMapIdentified;
-
-    // Ends the upload when interruptsignal asks for it; false when it does not.
-    bool interrupted();
-    // Ends the upload at a read of the part file that gave fewer bytes than its length promised:
-    // what (the header, a block) gave only got of its expected bytes.
-    void PartCutShort(const std::string& part, const std::string& what, size_t got,
-                      size_t expected);
+private:
+    // What the copier link tells the panel: the title shows each block's progress, the console
+    // its countdown and notices, an alert each fault.
+    ImageToSend IdentifyForTransfer(const char* path) override;
+    void BlockStarted(int32_t blocksleft) override;
+    void Notice(const std::string& text) override;
+    void Fault(LinkResult result, const std::string& text) override;
 };

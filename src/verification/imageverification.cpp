@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +11,7 @@
 
 #include "checksum.h"
 #include "copierheader.h"
+#include "fullio.h"
 #include "regularfile.h"
 
 namespace {
@@ -54,7 +54,7 @@ public:
     Verdict Result() const {
         Verdict verdict;
         verdict.computed = MirroredChecksum(fDataLength, fPartSums);
-        std::array<bool, 3> held{};
+        std::array<bool, kMapCount> held{};
         for (std::size_t map = 0; map < held.size(); ++map) {
             held[map] = kInternalHeaderOffsets[map] + kInternalHeaderSize <= fDataLength;
         }
@@ -72,7 +72,7 @@ private:
     std::uint64_t fDataLength;
     std::vector<std::uint64_t> fParts;
     std::vector<std::uint64_t> fPartSums;
-    std::array<InternalHeader, 3> fHeaders{};
+    std::array<InternalHeader, kMapCount> fHeaders{};
 };
 
 }  // namespace
@@ -92,30 +92,30 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
         error = "not a regular file";
         return false;
     }
-    (void)posix_fadvise(file.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return VerifyOpen(file.Get(), status.st_size, verdict, error);
+}
 
-    const auto length = static_cast<std::uint64_t>(status.st_size);
-    const std::uint64_t copierHeader = HasCopierHeader(status.st_size) ? kCopierHeaderSize : 0;
+bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error) {
+    (void)posix_fadvise(image, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const auto length = static_cast<std::uint64_t>(size);
+    const std::uint64_t copierHeader = HasCopierHeader(size) ? kCopierHeaderSize : 0;
     DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
 
-    std::uint64_t done = 0;
-    while (done < length) {
+    for (std::uint64_t done = 0; done < length;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
-        const ssize_t got = read(file.Get(), fBuffer.get(), wanted);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            error = std::strerror(errno);
+        const posix::IoResult read =
+            posix::PreadFull(image, fBuffer.get(), wanted, static_cast<off_t>(done));
+        if (read.error != 0) {
+            error = std::strerror(read.error);
             return false;
         }
-        if (got == 0) {
+        if (read.done < wanted) {
             error = "the file got shorter while it was read";
             return false;
         }
-        scan.Add(done, fBuffer.get(), static_cast<std::size_t>(got));
-        done += static_cast<std::uint64_t>(got);
+        scan.Add(done, fBuffer.get(), wanted);
+        done += wanted;
     }
     verdict = scan.Result();
     return true;

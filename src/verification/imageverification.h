@@ -3,10 +3,13 @@
 // image stays as it is; this only looks at the same file again.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "internalheader.h"
 #include "mapscore.h"
 
 struct Verdict {
@@ -29,6 +32,9 @@ public:
     // opened or read to its end. The ROM data is what follows the copier header when the length
     // says there is one (it is not a multiple of 1024 bytes), as the identification takes it.
     bool Verify(const char* path, Verdict& verdict, std::string& error);
+    // The same for an image already open as the descriptor image, of size bytes at its open:
+    // read by position from its start, the descriptor's own offset neither used nor moved.
+    bool VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error);
 
 private:
     std::unique_ptr<unsigned char[]> fBuffer;

@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
-#include "internalheader.h"
-
 namespace {
 
-constexpr std::size_t kTitleBytes = 21;
 // The code of every map starts in the upper half of a bank, where the ROM is seen.
 constexpr unsigned kLowestResetVector = 0x8000;
-
-unsigned Word(const InternalHeader& header, std::size_t at) {
-    return header[at] + 256U * header[at + 1];
-}
 
 bool MapByteFits(CartridgeMap map, unsigned char mapByte) {
     switch (map) {
@@ -66,26 +59,6 @@ bool TitlePrintable(const InternalHeader& header) {
 
 }  // namespace
 
-const char* MapName(CartridgeMap map) {
-    switch (map) {
-        case CartridgeMap::kLoRom:
-            return "LoROM";
-        case CartridgeMap::kHiRom:
-            return "HiROM";
-        case CartridgeMap::kExHiRom:
-            return "ExHiROM";
-    }
-    return "";
-}
-
-std::uint16_t StoredComplement(const InternalHeader& header) {
-    return static_cast<std::uint16_t>(Word(header, kComplementField));
-}
-
-std::uint16_t StoredChecksum(const InternalHeader& header) {
-    return static_cast<std::uint16_t>(Word(header, kChecksumField));
-}
-
 int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t computedChecksum,
                 std::uint64_t dataLength) {
     const bool signs[] = {
@@ -93,13 +66,14 @@ int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t co
         StoredChecksum(header) == computedChecksum,
         MapByteFits(map, header[kMapByteField]),
         SizeFits(header[kSizeExponentField], dataLength),
-        Word(header, kResetVectorField) >= kLowestResetVector,
+        ResetVector(header) >= kLowestResetVector,
         TitlePrintable(header),
     };
     return static_cast<int>(std::count(std::begin(signs), std::end(signs), true));
 }
 
-CartridgeMap ScoreMap(const std::array<InternalHeader, 3>& headers, const std::array<bool, 3>& held,
+CartridgeMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
+                      const std::array<bool, kMapCount>& held,
                       std::uint16_t computedChecksum, std::uint64_t dataLength) {
     CartridgeMap best = CartridgeMap::kLoRom;
     int bestScore = -1;

@@ -18,7 +18,7 @@
 
 #include "bare_image.h"
 #include "commands.h"
-#include "panel.h"
+#include "headless_panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"

@@ -33,7 +33,7 @@ TEST_P(MadeMode, HoldsTheMapTheBatteryRamAndTheFurtherPartBit) {
     made.moreParts = mode.moreParts;
     CopierHeader header;
     header[300] = 0x5A;  // the header is made whole, not laid over what the buffer held
-    MakeCopierHeader(made, header);
+    MakeCopierHeader(made, header.data());
 
     std::array<uint8_t, kCopierHeaderSize> expected{};
     expected[0] = 0x34;

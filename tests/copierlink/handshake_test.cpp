@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "panel.h"
-#include "recording_backend.h"
+#include "recordingobserver.h"
 #include "simcopier.h"
 
 namespace {
@@ -19,16 +18,11 @@ using Lines = std::vector<std::string>;
 class Handshake : public ::testing::Test {
 protected:
     // The port as an action opens it, but without the action around it.
-    void Open() {
-        view().portclosed = false;
-        view().portfd = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
-        ASSERT_GE(view().portfd, 0) << portdriver::LastError();
-    }
-    void Close() { portdriver::close(view().portfd); }
-    SwcView& view() { return panel.View(); }
+    void Open() { ASSERT_TRUE(link.openport()) << observer.faults.at(0).second; }
+    void Close() { link.closeport(); }
 
-    testsupport::RecordingBackend backend;
-    HeadlessPanel panel;
+    copiertest::RecordingObserver observer;
+    CopierLink link{observer};
 };
 
 Lines Repeated(const std::string& line, int times) {
@@ -50,8 +44,8 @@ TEST_P(TxWaitsForReady, ReadsStatusUntilReadyThenWritesDataAndFlipsStrobe) {
     const int busy = GetParam();
     SimCopier copier("requests,busy=" + std::to_string(busy));
     Open();
-    view().tx(0x5A);
-    EXPECT_FALSE(view().portclosed);
+    link.tx(0x5A);
+    EXPECT_FALSE(link.PortClosed());
     Close();
 
     EXPECT_EQ(copier.Requests(),
@@ -67,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Readings, TxWaitsForReady, ::testing::Values(0, 1, 8192
 TEST_F(Handshake, TxClosesThePortOnceWhenTheCopierNeverBecomesReady) {
     SimCopier copier("requests,dead");
     Open();
-    const int closedFd = view().portfd;
-    view().tx(0x5A);
-    ASSERT_TRUE(view().portclosed);
+    const int closedFd = link.PortDescriptor();
+    link.tx(0x5A);
+    ASSERT_TRUE(link.PortClosed());
     EXPECT_EQ(copier.Requests(), Concat({{"open"}, Repeated("r 0x379 0x00", 8193), {"close"}}));
 
     // Whatever the action still sends must not reach the descriptor, not even when the system
@@ -77,9 +71,9 @@ TEST_F(Handshake, TxClosesThePortOnceWhenTheCopierNeverBecomesReady) {
     const int reopened = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
     ASSERT_GE(reopened, 0) << portdriver::LastError();
     EXPECT_EQ(reopened, closedFd) << "the check below is weaker when the number differs";
-    view().tx(0x11);
-    view().strobe();
-    view().MBK(2);
+    link.tx(0x11);
+    link.strobe();
+    link.MBK(2);
     portdriver::close(reopened);
     EXPECT_EQ(copier.Requests(), (Lines{"open", "close"}));
 }
@@ -87,8 +81,8 @@ TEST_F(Handshake, TxClosesThePortOnceWhenTheCopierNeverBecomesReady) {
 TEST_F(Handshake, StrobeToggleFlipsOnlyBitZeroAndNeitherWaitsNorTouchesData) {
     SimCopier copier("requests,dead");  // a strobe toggle that waited would give up here
     Open();
-    view().strobe();
-    view().strobe();
+    link.strobe();
+    link.strobe();
     Close();
 
     EXPECT_EQ(copier.Requests(), (Lines{"open", "r 0x37a 0x0c", "w 0x37a 0x0d", "r 0x37a 0x0d",
@@ -98,8 +92,8 @@ TEST_F(Handshake, StrobeToggleFlipsOnlyBitZeroAndNeitherWaitsNorTouchesData) {
 TEST_F(Handshake, TwoBytesLeaveTheStrobeWhereItBegan) {
     SimCopier copier("requests");
     Open();
-    view().tx(0x01);
-    view().tx(0xFE);
+    link.tx(0x01);
+    link.tx(0xFE);
     Close();
 
     EXPECT_EQ(copier.Requests(),

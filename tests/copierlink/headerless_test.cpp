@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bare_image.h"
-#include "panel.h"
+#include "headless_panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"
@@ -41,7 +41,7 @@ std::string Countdown(int blocks) {
 class TransferOfABareImage : public ::testing::Test {
 protected:
     // Chooses the file at path and runs the Transfer action on it; returns what it printed.
-    std::string Transfer(const std::string& path, int headermap = SwcView::kMapIdentified) {
+    std::string Transfer(const std::string& path, HeaderMap headermap = HeaderMap::kIdentified) {
         EXPECT_EQ(get_ref_for_path(path.c_str(), &panel.View().imageref), B_OK) << path;
         panel.View().headermap = headermap;
         StdoutCapture output;
@@ -60,7 +60,7 @@ struct BareCase {
     size_t bytes;
     bool hirom;           // where the image keeps its internal header
     uint8_t ramExponent;  // its battery RAM: 2^n × 8 Kbit
-    int headermap;
+    HeaderMap headermap;
     uint16_t blocks;          // what the header made must count...
     uint8_t mode;             // ...and its mode byte
     const char* description;  // in the console line
@@ -70,7 +70,7 @@ void PrintTo(const BareCase& bare, std::ostream* out) {
     *out << bare.name;
 }
 
-constexpr int kIdentified = SwcView::kMapIdentified;
+constexpr HeaderMap kIdentified = HeaderMap::kIdentified;
 
 const BareCase kBareCases[] = {
     {"QuarterMbitLoRomWithoutRam", kMbitBytes / 4, false, 0, kIdentified, 4, 0x0C,
@@ -87,9 +87,9 @@ const BareCase kBareCases[] = {
     // Past 512 blocks: the bank group write of 1, then the write of 2 at the end.
     {"ThirtyTwoMbitAndABlockHiRom", 32 * kMbitBytes + kBlock, true, 0, kIdentified, 513, 0x3C,
      "HiROM, no battery RAM, 513 blocks"},
-    {"HiRomImageSentAsLoRom", 4 * kMbitBytes, true, 3, SwcView::kMapLoRom, 64, 0x04,
+    {"HiRomImageSentAsLoRom", 4 * kMbitBytes, true, 3, HeaderMap::kLoRom, 64, 0x04,
      "LoROM, 64 Kbit battery RAM, 64 blocks"},
-    {"LoRomImageSentAsHiRom", 4 * kMbitBytes, false, 0, SwcView::kMapHiRom, 64, 0x3C,
+    {"LoRomImageSentAsHiRom", 4 * kMbitBytes, false, 0, HeaderMap::kHiRom, 64, 0x3C,
      "HiROM, no battery RAM, 64 blocks"},
 };
 
@@ -127,7 +127,7 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
         << (std::mismatch(wire.begin(), wire.end(), expected.Get().begin()).first - wire.begin());
     EXPECT_TRUE(copier.Memory() == memory);
     EXPECT_EQ(copier.Header(), header);
-    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkDone);
+    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
 
     const std::string told =
         std::string("\nNo copier header in this image: one was made for the ") + "upload (" +
@@ -160,7 +160,7 @@ TEST_F(TransferOfABareImage, RefusedEmptyImageClosesWithModeZero) {
     wire::Builder expected;
     expected.WriteByte(0xC008, 0).Sub(5, 0, 0, 0).Sub(1, 0, 0, 0).StrobeToggle();
     EXPECT_TRUE(copier.Wire() == expected.Get());
-    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPartRefused);
+    EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);
     const std::string message =
         "The image " + images.File("EMPTY.SFC") + " was not sent: it is empty.";
     EXPECT_NE(printed.find(message), std::string::npos) << printed;
@@ -189,7 +189,7 @@ TEST_F(TransferOfABareImage, PartFileShorterThanItsHeaderIsRefused) {
     // The closing mode byte is the refused file's own, as for any refused part file.
     expected.Sub(5, 2, 0, 0).Sub(1, 0x0C, 0, 0).StrobeToggle();
     EXPECT_TRUE(copier.Wire() == expected.Get());
-    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPartRefused);
+    EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);
     const std::string message = "The part file " + images.File("GAME.2") +
                                 " was not sent: it holds 300 bytes, fewer than the 512 of its "
                                 "copier header.\nThe transfer was ended after 2 blocks.";

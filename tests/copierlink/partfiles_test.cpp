@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "partfiles.h"
+#include "partchain.h"
 
 namespace {
 

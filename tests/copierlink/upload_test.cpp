@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "panel.h"
+#include "headless_panel.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"
@@ -76,7 +76,7 @@ struct UploadCase {
     bool completes;           // the upload ran to its end: the rule of 512 banks, bank 0 again
     std::array<uint8_t, 2> blocksSent;  // what sub-command 5 carries
     uint8_t mode;                       // what sub-command 1 carries
-    SwcView::LinkResult linkresult = SwcView::kLinkDone;
+    LinkResult linkresult = kLinkDone;
     std::string message;  // on standard output and in an alert; empty: none
 };
 
@@ -113,11 +113,11 @@ UploadCase Uploaded(std::string name, std::vector<Part> files, size_t partsSent,
     return {std::move(name),    std::move(files),
             partsSent,          true,
             blocksSent,         mode,
-            SwcView::kLinkDone, ""};
+            kLinkDone, ""};
 }
 
 UploadCase Stopped(std::string name, std::vector<Part> files, size_t partsSent,
-                   std::array<uint8_t, 2> blocksSent, uint8_t mode, SwcView::LinkResult linkresult,
+                   std::array<uint8_t, 2> blocksSent, uint8_t mode, LinkResult linkresult,
                    std::string message) {
     return {std::move(name), std::move(files),  partsSent, false, blocksSent, mode,
             linkresult,      std::move(message)};
@@ -136,7 +136,7 @@ const UploadCase kUploadCases[] = {
              {0x02, 0x00}, 0x1C),
     Stopped("IdBytesOfAnotherFileTypeAreRefused",
             {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)}, 0, {0x00, 0x00}, 0x25,
-            SwcView::kLinkPartRefused,
+            kLinkPartRefused,
             "SAVE.SWC was not sent: its copier header gives the file type 5"),
     Uploaded("FileTypeWithoutBothIdBytesIsUploaded",
              {WithId(Game("GAME.SWC", 2), 0xAA, 0x00, 0x05)}, 1, {0x02, 0x00}, 0x1C),
@@ -150,15 +150,15 @@ const UploadCase kUploadCases[] = {
              {WithData(Game("SHORT.SWC", 2), kBlock + 100)}, 1, {0x02, 0x00}, 0x1C),
     // Blocks the file does not hold at all would go out as zeros, as if they were the image.
     Stopped("HeaderCountBeyondTheFileIsRefused", {WithData(Game("SHORT.SWC", 3), kBlock + 100)}, 0,
-            {0x00, 0x00}, 0x1C, SwcView::kLinkPartRefused,
+            {0x00, 0x00}, 0x1C, kLinkPartRefused,
             "SHORT.SWC was not sent: its copier header counts 3 blocks of 8 KB, but the file holds "
             "2 after the header"),
     // Neither the rule of byte 3 (mode 0x30) nor the write of 2 nor the last bank select.
     Stopped("MissingNextPartEndsTheUpload", {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)}, 1,
-            {0x02, 0x00}, 0x4C, SwcView::kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
+            {0x02, 0x00}, 0x4C, kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
     Stopped("RefusedSecondPartEndsTheUploadAfterTheFirst",
             {Game("GAME.1", 2, 0x40), WithId(Game("GAME.2", 1, 0x33), 0xAA, 0xBB, 0x06)}, 1,
-            {0x02, 0x00}, 0x33, SwcView::kLinkPartRefused, "GAME.2 was not sent"),
+            {0x02, 0x00}, 0x33, kLinkPartRefused, "GAME.2 was not sent"),
 };
 
 // The protocol's reading of an upload: the write to 0xC008; per part file bank 0 and its header to
@@ -302,7 +302,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
         EXPECT_EQ(copier.Requests(), ExpectedRequests(expected));
     }
     EXPECT_EQ(backend.Titles(), ExpectedTitles(upload));
-    EXPECT_EQ(panel.View().linkresult, upload.linkresult);
+    EXPECT_EQ(panel.View().link.Result(), upload.linkresult);
 
     const std::string countdown = ExpectedCountdown(upload);
     const auto countdownAt = printed.rfind(countdown);
@@ -362,7 +362,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     panel.View().StartTransfer();
     const std::string printed = output.Stop();
 
-    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkPortNotOpened);
+    EXPECT_EQ(panel.View().link.Result(), kLinkPortNotOpened);
     EXPECT_NE(printed.find("The copier cannot be reached: "), std::string::npos) << printed;
     EXPECT_NE(printed.find(device), std::string::npos) << "the message names the device";
     EXPECT_TRUE(StopAlertContains(backend, device));
@@ -386,7 +386,7 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     expected.insert(expected.end(), 8193, "r 0x379 0x00");
     expected.push_back("close");
     EXPECT_EQ(copier.Requests(), expected);
-    EXPECT_EQ(panel.View().linkresult, SwcView::kLinkCopierNotReady);
+    EXPECT_EQ(panel.View().link.Result(), kLinkCopierNotReady);
     EXPECT_TRUE(backend.Titles().empty()) << "the upload went on after the copier was lost";
     EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
     EXPECT_TRUE(StopAlertContains(backend, "The copier did not become ready"));

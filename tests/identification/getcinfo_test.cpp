@@ -412,16 +412,16 @@ std::string AfterBanner(const std::string& console) {
     return end == std::string::npos ? console : console.substr(end + 1);
 }
 
-class Identification : public testing::TestWithParam<Case> {
+class Identifying : public testing::TestWithParam<Case> {
 protected:
-    ~Identification() override { window->Quit(); }
+    ~Identifying() override { window->Quit(); }
 
     fixture::TempDir directory;
     testsupport::RecordingBackend backend;
     SwcWindow* window = new SwcWindow(kMainWindowFrame);
 };
 
-TEST_P(Identification, ReportsWhatTheImageHolds) {
+TEST_P(Identifying, ReportsWhatTheImageHoldsOnThePanelAndAsAValue) {
     const Case& identification = GetParam();
     const Expected& expected = identification.expected;
     const std::string path = identification.image.WriteTo(directory.Path(), "image.smc");
@@ -443,12 +443,25 @@ TEST_P(Identification, ReportsWhatTheImageHolds) {
     EXPECT_EQ(h, expected.h);
     EXPECT_EQ(kk, expected.kk);
     EXPECT_EQ(ramsize, expected.ramsize);
-    EXPECT_EQ(LastIdentification().hdrbase, expected.hdrbase);
-    EXPECT_EQ(LastIdentification().maker, expected.maker);
     for (std::size_t i = 0; i < std::size(labels); ++i) {
         EXPECT_STREQ(labels[i]->Text(), expected.labels[i]) << "label " << labels[i]->Name();
     }
     EXPECT_EQ(AfterBanner(console), expected.console);
+
+    // The value the panel shows is the identification's, which dravlet-cli reads directly.
+    const ::Identification value = IdentifyImage(path.c_str());
+    ASSERT_TRUE(value.identified);
+    EXPECT_EQ(value.cartridge.format, expected.format);
+    EXPECT_EQ(value.cartridge.h, expected.h);
+    EXPECT_EQ(value.cartridge.kk, expected.kk);
+    EXPECT_EQ(value.cartridge.hdrbase, expected.hdrbase);
+    EXPECT_EQ(value.cartridge.ramsize, expected.ramsize);
+    EXPECT_EQ(value.cartridge.maker, expected.maker);
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        EXPECT_EQ(value.report.labels[i], expected.labels[i]) << "line " << i;
+    }
+    EXPECT_EQ(value.Console(), console);
+    EXPECT_EQ(value.shortImage, expected.alert);
 
     if (expected.alert) {
         ASSERT_EQ(backend.Alerts().size(), 1u);
@@ -460,7 +473,7 @@ TEST_P(Identification, ReportsWhatTheImageHolds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, Identification, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Images, Identifying, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace

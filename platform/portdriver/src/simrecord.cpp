@@ -11,6 +11,7 @@
 #include <string>
 
 #include "filedescriptor.h"
+#include "fullio.h"
 #include "portdriver.h"
 
 namespace portdriver {
@@ -43,19 +44,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void Append(const void* data, size_t length) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        while (fError == 0 && length > 0) {
-            const ssize_t written = ::write(fFile.Get(), bytes, length);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                // A write that takes nothing and names no error would take nothing again.
-                fError = written < 0 ? errno : EIO;
-                break;
-            }
-            bytes += written;
-            length -= static_cast<size_t>(written);
+        if (fError == 0) {
+            fError = posix::WriteFull(fFile.Get(), data, length).error;
         }
     }
 

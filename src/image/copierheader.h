@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,7 +31,7 @@ constexpr unsigned char kForcedMode = 0x30;
 // The identification bytes and the file type of a game image, the only type the copier runs.
 constexpr unsigned char kIdByte1 = 0xAA, kIdByte2 = 0xBB, kGameImageType = 4;
 
-using CopierHeader = unsigned char[kCopierHeaderSize];
+using CopierHeader = std::array<unsigned char, kCopierHeaderSize>;
 
 // Copier headers are 512 bytes and ROM data comes in whole Kbytes, so a file whose length is a
 // multiple of 1024 bytes holds a bare image, and any other one starts with a copier header.

@@ -1,5 +1,5 @@
-// The panel as the window program builds it, but never shown: dravlet-cli runs the panel view's own
-// methods on it, on the calling thread, so its output is the window program's to the byte.
+// The panel as the window program builds it, but never shown: the tests run the panel view's own
+// methods on it, on the calling thread, so what it prints and shows is the window program's.
 #pragma once
 
 #include "swcview.h"

@@ -1,4 +1,4 @@
-#include "panel.h"
+#include "headless_panel.h"
 
 #include "swcwindow.h"
 

@@ -1,0 +1,37 @@
+// dravlet-cli's standard output: everything it prints there goes through this one object, which
+// keeps the reason of the first write that failed. Nothing is lost silently: a full disk or a pipe
+// whose reader went away is told at the end, as the exit status and on standard error.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class StandardOutput {
+public:
+    // Buffered as the C library buffers standard output: by line on a terminal, in blocks
+    // elsewhere.
+    StandardOutput();
+    ~StandardOutput();
+
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+
+    void Write(std::string_view text);
+    void Put(char character) { Write(std::string_view(&character, 1)); }
+    // As printf formats.
+    __attribute__((format(printf, 2, 3))) void Printf(const char* format, ...);
+    // Writes out what is buffered now: progress must show at once, also through a pipe.
+    void Flush();
+
+    // Flushes and closes standard output. When some write to it failed, says so on standard error
+    // ("dravlet-cli: write error: <reason>") and returns kExitWriteError unless status already
+    // tells of a failure; otherwise returns status.
+    int Finish(int status);
+
+private:
+    std::string fBuffer;
+    bool fByLine;
+    bool fFinished = false;
+    int fError = 0;  // errno of the first write that failed; later writes are dropped
+};

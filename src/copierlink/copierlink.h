@@ -1,0 +1,101 @@
+// The copier link: the port session of one copier action, the copier's byte handshake, its command
+// frames, the upload of an image part file by part file, and the actions the user starts. It
+// reports through its observer; the panel view's copier methods are its entry points.
+#pragma once
+
+#include <portdriver.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "copierheader.h"
+#include "filedescriptor.h"
+#include "linkobserver.h"
+#include "portsession.h"
+
+// I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
+constexpr uint32_t lpt = portdriver::kPortBase;
+
+// The number of a signal that asks the running upload to end, set from its handler; 0 while none
+// did. The upload looks at it before each block: what is on the wire is finished, the closing
+// commands are not sent (the copier must not start half an image) and the port is closed.
+extern std::atomic<int> interruptsignal;
+
+// The map of the copier header that a Transfer makes for an image without one: the
+// identification's, or the one the user names where the identification misreads the image.
+enum class HeaderMap { kIdentified, kLoRom, kHiRom };
+
+class CopierLink {
+public:
+    explicit CopierLink(LinkObserver& observer) : fObserver(observer) {}
+
+    CopierLink(const CopierLink&) = delete;
+    CopierLink& operator=(const CopierLink&) = delete;
+
+    // The actions the user starts. Transfer opens the port, has the observer identify the image
+    // at path, uploads it and sends the closing commands that start it.
+    void Transfer(const char* path, HeaderMap map = HeaderMap::kIdentified);
+    void Unlock();
+    void RunCart();
+    // Uploads the image whose first part file is at path: 0 when the upload ran to its end, 1
+    // when it stopped short (a part file refused, missing or cut short, the copier gone, an
+    // interruption).
+    int SfcLoad(const char* path, const ImageToSend& image, HeaderMap map = HeaderMap::kIdentified);
+    // One progress step, before each block.
+    void count();
+
+    // The command frames...
+    void requesthdr(unsigned char command, unsigned int address, unsigned int length);
+    void download(const unsigned char* data, unsigned int address, unsigned int length);
+    void WB(int address, char value);
+    void MBK(int number);
+    void SUB(char code, char argument1, char argument2, char argument3);
+    // ...and port access with the copier's handshake.
+    unsigned char outputb(unsigned long address, unsigned char value);
+    unsigned char inputb(unsigned long address);
+    void tx(unsigned char value);
+    // The bare strobe toggle: control bit 0 inverted, nothing else touched.
+    void strobe();
+
+    // Opens the port device for one action; false (and the observer told) if it fails.
+    bool openport();
+    // Ends the action: closes the device unless tx already has, and says so if it has, or if the
+    // close failed.
+    void closeport();
+
+    // How the last action ended.
+    LinkResult Result() const { return linkresult; }
+    // The port device is closed: no request goes to it any more.
+    bool PortClosed() const { return !port.IsOpen(); }
+    // The descriptor of the port device of the running action (the last one's after it).
+    int PortDescriptor() const { return port.Descriptor(); }
+
+    // The upload's state, as it stands after an upload: the last part file's copier header
+    // (byte 2 the mode byte the closing sub-command sends) and the number of blocks sent.
+    const CopierHeader& Header() const { return header; }
+    uint32_t BlocksSent() const { return bank; }
+
+private:
+    // Records how the action failed and tells the observer.
+    void linkfault(LinkResult result, const std::string& text);
+    // Ends the upload when interruptsignal asks for it; false when it does not.
+    bool interrupted();
+    // Ends the upload at a read of the part file that gave fewer bytes than its length promised:
+    // what (the header, a block) gave only got of its expected bytes.
+    void PartCutShort(const std::string& part, const std::string& what, size_t got,
+                      size_t expected);
+
+    LinkObserver& fObserver;
+    PortSession port;
+    std::string closefailure;  // why the close of the port device failed, or empty
+    LinkResult linkresult = kLinkDone;
+
+    FileDescriptor imagefd;  // the part file being read
+    uint32_t fileblock = 0;  // the next block within the current part file
+    uint32_t bank = 0;       // running block number over all part files; then the blocks sent
+    int32_t blocksleft = 0;  // progress countdown of the current part file
+    CopierHeader header = {};
+    unsigned char block[kCopierBlockSize] = {};
+    unsigned char wbvalue = 0;  // the data byte of a one-byte memory write
+};

@@ -1,0 +1,114 @@
+#include "partchain.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "fullio.h"
+#include "regularfile.h"
+
+namespace {
+
+// Where the file name starts in path, and where its extension's dot is (npos for none): the last
+// dot of the file name, also when it is its first character (.SWC is an extension alone).
+struct NameParts {
+    std::string::size_type leaf;
+    std::string::size_type dot;
+};
+
+NameParts SplitName(const std::string& path) {
+    const std::string::size_type leaf = path.rfind('/') + 1;  // 0 when there is no folder
+    const std::string::size_type dot = path.rfind('.');
+    return {leaf, dot != std::string::npos && dot >= leaf ? dot : std::string::npos};
+}
+
+}  // namespace
+
+std::string NextPartPath(const std::string& path) {
+    const auto [leaf, dot] = SplitName(path);
+    const bool hasExtension = dot != std::string::npos;
+    std::string next = path;
+
+    if (hasExtension && dot + 2 == path.size() && path[dot + 1] >= '1' && path[dot + 1] <= '8') {
+        ++next[dot + 1];
+        return next;
+    }
+    const std::string::size_type nameEnd = hasExtension ? dot : path.size();
+    if (nameEnd == leaf) {
+        return {};
+    }
+    const unsigned char last = static_cast<unsigned char>(path[nameEnd - 1]);
+    if (last == 0xFF || last + 1 == '/') {
+        return {};
+    }
+    next[nameEnd - 1] = static_cast<char>(last + 1);
+    return next;
+}
+
+std::string PathWithoutExtension(const std::string& path) {
+    const std::string::size_type dot = SplitName(path).dot;
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+FileDescriptor OpenPartFile(const std::string& path, std::string& reason) {
+    struct stat status;
+    RegularFileFailure failure;
+    FileDescriptor file = OpenRegularFile(path.c_str(), status, failure);
+    if (failure == RegularFileFailure::kNotOpened) {
+        reason = std::strerror(errno);
+    } else if (failure == RegularFileFailure::kNotRegular) {
+        reason = "it is not a regular file";
+    }
+    return file;
+}
+
+uint32_t BlocksHeld(off_t size) {
+    constexpr auto kHeader = static_cast<off_t>(kCopierHeaderSize);
+    return size <= kHeader ? 0 : static_cast<uint32_t>(BlocksFor(size - kHeader));
+}
+
+size_t ReadFilled(int fd, unsigned char* buffer, size_t size) {
+    // At the end of the file, or at a read error, the rest counts as missing.
+    const size_t filled = posix::ReadFull(fd, buffer, size).done;
+    std::memset(buffer + filled, 0, size - filled);
+    return filled;
+}
+
+size_t ChainPart::HeaderHeld() const {
+    return Size() <= 0 ? 0 : static_cast<size_t>(std::min<off_t>(Size(), kCopierHeaderSize));
+}
+
+PartChain::Step PartChain::Next(ChainPart& part, std::string& reason) {
+    if (fEnded) {
+        return Step::kEnd;
+    }
+    fPrevious = std::exchange(fTried, fNext);
+    if (fTried.empty()) {
+        fEnded = true;
+        return Step::kNoName;
+    }
+    part = ChainPart();
+    part.path = fTried;
+    part.file = OpenPartFile(fTried, reason);
+    if (!part.file.IsOpen() || fstat(part.file.Get(), &part.status) != 0) {
+        if (part.file.IsOpen()) {
+            reason = std::strerror(errno);
+            part.file.Reset();
+        }
+        fEnded = true;
+        return Step::kNotOpened;
+    }
+    // Only the first file can lack a copier header: without one, nothing says a part follows.
+    part.headerless = fFirst && !HasCopierHeader(part.Size());
+    fFirst = false;
+    if (!part.headerless) {
+        part.headerRead = ReadFilled(part.file.Get(), part.header.data(), part.header.size());
+    }
+    if (part.MorePartsFollow()) {
+        fNext = NextPartPath(fTried);
+    } else {
+        fEnded = true;
+    }
+    return Step::kPart;
+}

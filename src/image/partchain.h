@@ -1,0 +1,87 @@
+// Part files: an image too large for one file is split over several, each with its own copier
+// header, and each names the next by a rule the copiers' own tools follow. The upload, its block
+// count and the joining of parts all walk a chain the same way, with PartChain.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "copierheader.h"
+#include "filedescriptor.h"
+
+// The path of the part file after the one at path, in the same folder: an extension of a single
+// digit 1 to 8 goes up by one (GAME.1, GAME.2); otherwise the last character of the name before
+// the extension goes up by one (GAMEA.SWC, GAMEB.SWC). The extension starts at the file name's
+// last dot, also when that is its first character. Empty when no such name can be made (no name
+// before the extension, or a character that would become a path separator).
+std::string NextPartPath(const std::string& path);
+
+// The path without the extension of its file name, by the same rule: GAME for GAME.SWC, so that
+// GAME.1 and the parts after it are named as the upload finds them.
+std::string PathWithoutExtension(const std::string& path);
+
+// Opens the part file at path for reading. Returns its descriptor, or one that is not open with
+// reason saying why for the user (the system's words, or that the path names no regular file). Only
+// regular files are taken: opening a FIFO would wait for a writer for good, and a directory reads
+// as nothing.
+FileDescriptor OpenPartFile(const std::string& path, std::string& reason);
+
+// The 8 KB blocks of image data that a part file of size bytes holds after its 512-byte copier
+// header, a last partial block counted as a block.
+uint32_t BlocksHeld(off_t size);
+
+// Reads size bytes of fd into buffer, as many as the file still holds, and returns how many it got
+// (fewer at the end of the file or at a read error); the rest of the buffer is zero, so a short
+// part file never repeats the bytes of the block before.
+size_t ReadFilled(int fd, unsigned char* buffer, size_t size);
+
+// One part file of a chain, open for reading.
+struct ChainPart {
+    std::string path;
+    FileDescriptor file;
+    struct stat status {};  // at the open: its size is what every read of the part must give
+    // A first file whose length shows no copier header: a bare image, the whole image in one file.
+    bool headerless = false;
+    // The copier header the part starts with, read from the file (zeros where it is shorter than
+    // a header), and how many of its bytes the file gave; the file's offset is then at the data.
+    // Nothing is read for a headerless part.
+    CopierHeader header{};
+    size_t headerRead = 0;
+
+    off_t Size() const { return status.st_size; }
+    // The bytes of the header a file of this size must give.
+    size_t HeaderHeld() const;
+    // Its header says a further part file follows.
+    bool MorePartsFollow() const { return !headerless && (header[kModeField] & kModeMoreParts) != 0; }
+};
+
+// The part files of an image, from its first on: each part's copier header says whether a further
+// one follows (bit 6 of its mode byte), and the next one's name follows from the one before.
+class PartChain {
+public:
+    explicit PartChain(std::string first) : fNext(std::move(first)) {}
+
+    enum class Step {
+        kPart,       // the next part file is open, its header read
+        kEnd,        // the part before was the last
+        kNoName,     // a further part follows, but no name for it follows from the one before
+        kNotOpened,  // the next part file could not be opened; reason says why
+    };
+    // Opens the next part file into part.
+    Step Next(ChainPart& part, std::string& reason);
+
+    // The path Next tried last, and the one of the part before it ("" before the second).
+    const std::string& Tried() const { return fTried; }
+    const std::string& Previous() const { return fPrevious; }
+
+private:
+    std::string fNext;
+    std::string fTried;
+    std::string fPrevious;
+    bool fFirst = true;
+    bool fEnded = false;
+};
