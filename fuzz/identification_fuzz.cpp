@@ -1,6 +1,6 @@
-// Any bytes, of any length, identified the way a user's file is: as a file on disk, by getcinfo on
-// the program's panel, with the report collected from standard output. Every file that can be
-// opened must be identified and reported, with all value labels in their forms.
+// Any bytes, of any length, identified the way a user's file is: as a file on disk, opened by its
+// path. Every file that can be opened must be identified and reported, with all value labels in
+// their forms.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,11 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "fuzzing.h"
 #include "identification.h"
 #include "nametables.h"
-#include "quiet_panel.h"
-#include "stdoutcapture.h"
-#include "swcview.h"
 
 namespace {
 
@@ -42,10 +40,6 @@ void WriteImage(const uint8_t* data, size_t size) {
     }
 }
 
-void NotOpened(int) {
-    fuzzing::Fail("a regular file that could be written could not be identified");
-}
-
 bool EndsWith(const std::string& text, const char* end) {
     const size_t length = std::strlen(end);
     return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
@@ -64,41 +58,35 @@ bool IsFormatName(const std::string& text) {
     return false;
 }
 
-void CheckReport(const SwcView& view, const std::string& console) {
-    if (!StartsWith(console, "Velk ")) {
+void CheckReport(const Identification& identification) {
+    if (!identification.identified) {
+        fuzzing::Fail("a regular file that could be written could not be identified");
+    }
+    if (!StartsWith(identification.Console(), "Velk ")) {
         fuzzing::Fail("the report does not begin with the banner");
     }
-    if (!IsFormatName(view.sview12->Text())) {
+    const auto& labels = identification.report.labels;
+    if (!IsFormatName(labels[kFormatLine])) {
         fuzzing::Fail("the Format label is no layout name");
     }
-    if (!EndsWith(view.sview14->Text(), " Mbit") || !StartsWith(view.sview15->Text(), "1.") ||
-        !EndsWith(view.sview18->Text(), " Kbit")) {
+    if (!EndsWith(labels[kSizeLine], " Mbit") || !StartsWith(labels[kVersionLine], "1.") ||
+        !EndsWith(labels[kBatteryRamLine], " Kbit")) {
         fuzzing::Fail("a size, version or battery RAM label lost its form");
     }
-    const std::string hirom = view.sview19->Text();
-    const std::string intro = view.sview20->Text();
+    const std::string& hirom = labels[kHighRomLine];
+    const std::string& intro = labels[kIntroTrainerLine];
     if ((hirom != "Yes" && hirom != "No") || (intro != "No" && !StartsWith(intro, "Yes "))) {
         fuzzing::Fail("a Yes/No label holds something else");
     }
-    if (std::string(view.sview16->Text()).empty() || std::string(view.sview17->Text()).empty()) {
+    if (labels[kCountryLine].empty() || labels[kMakerLine].empty()) {
         fuzzing::Fail("the Country or Maker label is empty");
     }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    velk_fatal_exit = NotOpened;
-    fuzzing::Panel();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteImage(data, size);
-    SwcView& view = fuzzing::Panel().View();
-    static StdoutCapture capture;
-    capture.Start();
-    view.getcinfo(Image().path.c_str());
-    CheckReport(view, capture.Stop());
+    CheckReport(IdentifyImage(Image().path.c_str()));
     return 0;
 }

@@ -1,5 +1,5 @@
-// Any value of DRAVLET_PORT and any part files, copier headers first, through the Transfer action
-// of the program's panel, as dravlet-cli runs it. The value goes whole through the driver's parser
+// Any value of DRAVLET_PORT and any part files, copier headers first, through the copier link's
+// Transfer action, as dravlet-cli runs it. The value goes whole through the driver's parser
 // and, where it names no port that the fuzzer may touch, through the driver's open; the simulated
 // copier stands for every port it may. Every action must end with its descriptors closed.
 //
@@ -7,8 +7,6 @@
 // header asks for at most kMostBlocks blocks (its count is taken modulo kMostBlocks + 1) and a
 // part file holds at most kMostBlocks blocks of data; at most kMostParts part files are written.
 // The simulated copier's busy readings are capped likewise.
-#include <Entry.h>
-
 #include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,12 +19,11 @@
 #include <string>
 #include <variant>
 
+#include "copierlink.h"
+#include "fuzzing.h"
 #include "identification.h"
-#include "partfiles.h"
+#include "partchain.h"
 #include "portparameter.h"
-#include "quiet_panel.h"
-#include "stdoutcapture.h"
-#include "swcview.h"
 #include "upload_input.h"
 
 namespace {
@@ -136,15 +133,26 @@ int OpenDescriptors() {
     return count;
 }
 
-void FirstPartNotOpened(int) {
-    fuzzing::Fail("the first part file, a regular file, could not be identified");
-}
+// The Transfer identifies its first part file as dravlet-cli does, and says nothing.
+class QuietLink final : public LinkObserver {
+public:
+    ImageToSend IdentifyForTransfer(const char* path) override {
+        const Identification identification = IdentifyImage(path);
+        if (!identification.identified) {
+            fuzzing::Fail("the first part file, a regular file, could not be identified");
+        }
+        return {.identified = true,
+                .hirom = identification.cartridge.h == 1,
+                .ramsize = identification.cartridge.ramsize};
+    }
+    void BlockStarted(int32_t) override {}
+    void Notice(const std::string&) override {}
+    void Fault(LinkResult, const std::string&) override {}
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    velk_fatal_exit = FirstPartNotOpened;
-    fuzzing::Panel();
     Work();
     return 0;
 }
@@ -164,17 +172,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     setenv("DRAVLET_PORT", PortForOpen(input.port).c_str(), 1);
 
-    SwcView& view = fuzzing::Panel().View();
-    get_ref_for_path(first.c_str(), &view.imageref);
     const int descriptors = OpenDescriptors();
-    static StdoutCapture capture;
-    capture.Start();
-    view.StartTransfer();
-    capture.Stop();
+    QuietLink observer;
+    CopierLink link(observer);
+    link.Transfer(first.c_str());
     if (OpenDescriptors() != descriptors) {
         fuzzing::Fail("the Transfer left a descriptor open");
     }
-    if (view.link.Result() < kLinkDone || view.link.Result() > kLinkPartMissing) {
+    if (link.Result() < kLinkDone || link.Result() > kLinkPartMissing) {
         fuzzing::Fail("the Transfer ended in no known way");
     }
     return 0;

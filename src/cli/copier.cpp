@@ -156,17 +156,19 @@ public:
         if (fProgress) {
             fProgress->BlockStarted();
         }
-        fOut.Printf("%3d\n", static_cast<int>(blocksleft - 1));
+        char line[16];
+        std::snprintf(line, sizeof line, "%3d\n", static_cast<int>(blocksleft - 1));
+        fOut.Write(line);
         fOut.Flush();
     }
 
     void Notice(const std::string& text) override {
-        fOut.Printf("\n%s\n", text.c_str());
+        fOut.Write("\n" + text + "\n");
         fOut.Flush();
     }
 
     void Fault(LinkResult, const std::string& text) override {
-        fOut.Printf("\n%s\n", text.c_str());
+        fOut.Write("\n" + text + "\n");
         fOut.Flush();
         ToStderr(text, kFailure);
     }
@@ -279,14 +281,15 @@ void AddTransferOptions(CLI::App& transfer, Run& run) {
 
 void AddUnlockOptions(CLI::App& unlock, Run& run) {
     unlock.callback([&run] {
-        run.status = RunAction(run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
+        run.status = RunAction(
+            run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
     });
 }
 
 void AddRunCartOptions(CLI::App& runCart, Run& run) {
     runCart.callback([&run] {
-        run.status =
-            RunAction(run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
+        run.status = RunAction(
+            run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
     });
 }
 

@@ -224,16 +224,15 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
     });
     if (status == kExitDone) {
         for (std::size_t part = 0; part < names.size(); ++part) {
-            console.Printf("Made %s (%s%s).\n", names[part].c_str(),
-                        DescribeMadeHeader(headers[part]).c_str(),
-                        headers[part].moreParts ? "; a further part file follows" : "");
+            console.Write("Made " + names[part] + " (" + DescribeMadeHeader(headers[part]) +
+                          (headers[part].moreParts ? "; a further part file follows" : "") +
+                          ").\n");
         }
     }
     return status;
 }
 
-int Strip(StandardOutput& console, const std::string& file, const std::string& out,
-          bool force) {
+int Strip(StandardOutput& console, const std::string& file, const std::string& out, bool force) {
     InputFile in;
     if (const int status = OpenInput(in, file)) {
         return status;
@@ -266,8 +265,7 @@ int Strip(StandardOutput& console, const std::string& file, const std::string& o
         return CopyPadded(in, kCopierHeaderSize, size, size, file);
     });
     if (status == kExitDone) {
-        console.Printf("Made %s (%s, without the copier header).\n", out.c_str(),
-                       Bytes(size).c_str());
+        console.Write("Made " + out + " (" + Bytes(size) + ", without the copier header).\n");
     }
     return status;
 }
@@ -361,8 +359,8 @@ int Join(StandardOutput& console, const std::string& first, const std::string& o
         return static_cast<int>(kExitDone);
     });
     if (status == kExitDone) {
-        console.Printf("Made %s (%zu part files, %s).\n", out.c_str(), parts.size(),
-                       Blocks(total).c_str());
+        console.Write("Made " + out + " (" + std::to_string(parts.size()) + " part files, " +
+                      Blocks(total) + ").\n");
     }
     return status;
 }
@@ -398,9 +396,8 @@ void AddStripOptions(CLI::App& command, Run& run) {
     auto strip = std::make_shared<SwcOptions>();
     command.add_option("FILE", strip->image, "the copier file")->required();
     AddOutputOptions(command, strip->out, strip->force);
-    command.callback([&run, strip] {
-        run.status = Strip(run.out, strip->image, strip->out, strip->force);
-    });
+    command.callback(
+        [&run, strip] { run.status = Strip(run.out, strip->image, strip->out, strip->force); });
 }
 
 void AddJoinOptions(CLI::App& command, Run& run) {

@@ -27,7 +27,7 @@ void InputFile::Adopt(ChainPart&& part) {
 
 bool InputFile::ReadAt(off_t offset, unsigned char* buffer, std::size_t size,
                        std::string& reason) const {
-    const posix::IoResult read = posix::PreadFull(fFile.Get(), buffer, size, offset);
+    const io::IoResult read = io::PreadFull(fFile.Get(), buffer, size, offset);
     if (read.error != 0) {
         reason = std::strerror(read.error);
         return false;

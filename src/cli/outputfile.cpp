@@ -53,7 +53,7 @@ bool OutputFile::Open(std::string& reason) {
 }
 
 bool OutputFile::Write(const unsigned char* data, std::size_t size, std::string& reason) {
-    const int error = posix::WriteFull(fFd, data, size).error;
+    const int error = io::WriteFull(fFd, data, size).error;
     if (error != 0) {
         reason = std::strerror(error);
         return false;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -34,30 +33,9 @@ void StandardOutput::Write(std::string_view text) {
     }
 }
 
-void StandardOutput::Printf(const char* format, ...) {
-    char line[512];
-    va_list arguments;
-    va_start(arguments, format);
-    const int length = std::vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    if (length < 0) {
-        return;
-    }
-    if (static_cast<std::size_t>(length) < sizeof line) {
-        Write(std::string_view(line, static_cast<std::size_t>(length)));
-        return;
-    }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    va_start(arguments, format);
-    std::vsnprintf(text.data(), text.size(), format, arguments);
-    va_end(arguments);
-    text.pop_back();
-    Write(text);
-}
-
 void StandardOutput::Flush() {
     if (fError == 0 && !fBuffer.empty()) {
-        fError = posix::WriteFull(STDOUT_FILENO, fBuffer.data(), fBuffer.size()).error;
+        fError = io::WriteFull(STDOUT_FILENO, fBuffer.data(), fBuffer.size()).error;
     }
     fBuffer.clear();
 }

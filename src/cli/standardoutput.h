@@ -19,8 +19,6 @@ public:
 
     void Write(std::string_view text);
     void Put(char character) { Write(std::string_view(&character, 1)); }
-    // As printf formats.
-    __attribute__((format(printf, 2, 3))) void Printf(const char* format, ...);
     // Writes out what is buffered now: progress must show at once, also through a pipe.
     void Flush();
 

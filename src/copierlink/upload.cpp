@@ -96,7 +96,7 @@ bool CopierLink::interrupted() {
 }
 
 void CopierLink::PartCutShort(const std::string& part, const std::string& what, size_t got,
-                           size_t expected) {
+                              size_t expected) {
     const std::string text =
         "The part file " + part + " was not sent whole: " + what + " gave " + std::to_string(got) +
         " of its " + std::to_string(expected) + " bytes, " + std::to_string(expected - got) +

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 #include <cstring>
+#include <string>
 
 #include "cartridgecodes.h"
 #include "nametables.h"
@@ -133,7 +133,7 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
 }  // namespace
 
 const std::array<const char*, kPanelLineCount> kPanelCaptions = {
-    "Format:", "Title:",        "Size:",     "Version:",       "Country:",
+    "Format:", "Title:",       "Size:",     "Version:",       "Country:",
     "Maker:",  "Battery Ram:", "High-Rom:", "Intro/Trainer:",
 };
 

@@ -20,12 +20,12 @@ FileDescriptor OpenImageFile(const char* path, off_t& length, int& error) {
 }
 
 void ReadImageBytes(int image, off_t offset, unsigned char* target, std::size_t count) {
-    posix::IoResult read = posix::PreadFull(image, target, count, offset);
+    io::IoResult read = io::PreadFull(image, target, count, offset);
     // Should the flag ever make a read of a regular file wait, it goes; should that fail, the
     // read is given up as any other.
     if (read.error == EAGAIN && fcntl(image, F_SETFL, 0) == 0) {
-        const posix::IoResult rest = posix::PreadFull(image, target + read.done, count - read.done,
-                                                      offset + static_cast<off_t>(read.done));
+        const io::IoResult rest = io::PreadFull(image, target + read.done, count - read.done,
+                                                offset + static_cast<off_t>(read.done));
         read.done += rest.done;
     }
     // A short read, or one beyond the end, leaves the rest at zero.

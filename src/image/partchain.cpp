@@ -70,7 +70,7 @@ uint32_t BlocksHeld(off_t size) {
 
 size_t ReadFilled(int fd, unsigned char* buffer, size_t size) {
     // At the end of the file, or at a read error, the rest counts as missing.
-    const size_t filled = posix::ReadFull(fd, buffer, size).done;
+    const size_t filled = io::ReadFull(fd, buffer, size).done;
     std::memset(buffer + filled, 0, size - filled);
     return filled;
 }

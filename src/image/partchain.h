@@ -56,7 +56,9 @@ struct ChainPart {
     // The bytes of the header a file of this size must give.
     size_t HeaderHeld() const;
     // Its header says a further part file follows.
-    bool MorePartsFollow() const { return !headerless && (header[kModeField] & kModeMoreParts) != 0; }
+    bool MorePartsFollow() const {
+        return !headerless && (header[kModeField] & kModeMoreParts) != 0;
+    }
 };
 
 // The part files of an image, from its first on: each part's copier header says whether a further

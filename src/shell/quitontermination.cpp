@@ -54,7 +54,7 @@ void QuitOnTermination::Watch(BWindow* window) {
     const BMessenger messenger(window);
     for (;;) {
         char byte = 0;
-        if (posix::ReadFull(gWakeUp[0], &byte, 1).done == 0 || byte == kStop) {
+        if (io::ReadFull(gWakeUp[0], &byte, 1).done == 0 || byte == kStop) {
             return;
         }
         messenger.SendMessage(B_QUIT_REQUESTED);

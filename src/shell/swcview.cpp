@@ -3,6 +3,9 @@
 #include <AppDefs.h>
 #include <Messenger.h>
 
+#include "identification.h"
+#include "panellayout.h"
+
 bool is_transfer = false;
 
 namespace {
@@ -24,22 +27,63 @@ constexpr uint32 kLabelFlags = B_WILL_DRAW;
 constexpr uint32 kButtonResizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
 
-BButton* AddButton(BView* parent, BRect frame, const char* name, const char* label, uint32 what) {
-    auto* button =
-        new BButton(frame, name, label, new BMessage(what), kButtonResizingMode, kButtonFlags);
-    parent->AddChild(button);
-    return button;
+PanelChild Button(const char* name, float left, float top, float right, float bottom,
+                  const char* text, uint32 command, BButton* SwcView::*member) {
+    return {PanelChild::kButton,
+            PanelChild::kPanel,
+            name,
+            left,
+            top,
+            right,
+            bottom,
+            text,
+            command,
+            B_ALIGN_LEFT,
+            member,
+            nullptr};
 }
 
-BStringView* AddLabel(BView* parent, BRect frame, const char* name, const char* text,
-                      alignment align = B_ALIGN_LEFT) {
-    auto* label = new BStringView(frame, name, text, kLabelResizingMode, kLabelFlags);
-    label->SetAlignment(align);
-    parent->AddChild(label);
-    return label;
+PanelChild Label(PanelChild::Parent parent, const char* name, float left, float top, float right,
+                 float bottom, const char* text, BStringView* SwcView::*member,
+                 alignment textAlignment = B_ALIGN_LEFT) {
+    return {PanelChild::kLabel, parent,  name,  left, top, right, bottom, text, 0,
+            textAlignment,      nullptr, member};
 }
+
+constexpr PanelChild::Parent kPanel = PanelChild::kPanel;
+constexpr PanelChild::Parent kBox = PanelChild::kBox;
 
 }  // namespace
+
+// clang-format off
+const std::array<PanelChild, 25> kPanelLayout = {
+    Button("button1", 11, 270, 65, 296, "Transfer", kTransferCommand, &SwcView::button1),
+    Button("button2", 76, 270, 140, 296, "Information", kInformationCommand, &SwcView::button2),
+    Button("button3", 154, 271, 215, 295, "Unlock", kUnlockCommand, &SwcView::button3),
+    Button("button4", 230, 270, 294, 295, "Run Cart", kRunCartCommand, &SwcView::button4),
+    Label(kBox, "sview1", 5, 10, 57, 34, kPanelCaptions[kFormatLine], &SwcView::sview1),
+    Label(kBox, "sview2", 5, 34, 55, 54, kPanelCaptions[kTitleLine], &SwcView::sview2),
+    Label(kBox, "sview3", 5, 56, 52, 74, kPanelCaptions[kSizeLine], &SwcView::sview3),
+    Label(kBox, "sview4", 5, 74, 56, 96, kPanelCaptions[kVersionLine], &SwcView::sview4),
+    Label(kBox, "sview5", 5, 93, 71, 115, kPanelCaptions[kCountryLine], &SwcView::sview5),
+    Label(kBox, "sview6", 5, 119, 82, 138, kPanelCaptions[kMakerLine], &SwcView::sview6),
+    Label(kBox, "sview7", 5, 135, 76, 158, kPanelCaptions[kBatteryRamLine], &SwcView::sview7),
+    Label(kBox, "sview8", 5, 161, 74, 181, kPanelCaptions[kHighRomLine], &SwcView::sview8),
+    Label(kBox, "sview9", 5, 183, 77, 203, kPanelCaptions[kIntroTrainerLine], &SwcView::sview9),
+    Label(kPanel, "sview10", 62, 223, 234, 240, kCreditLine1, &SwcView::sview10, B_ALIGN_CENTER),
+    Label(kPanel, "sview11", 15, 240, 288, 254, kCreditLine2, &SwcView::sview11, B_ALIGN_CENTER),
+    Label(kBox, "sview12", 83, 16, 259, 35, "", &SwcView::sview12),
+    Label(kBox, "sview13", 83, 37, 237, 53, "", &SwcView::sview13),
+    Label(kBox, "sview14", 83, 56, 195, 75, "", &SwcView::sview14),
+    Label(kBox, "sview15", 83, 79, 260, 96, "", &SwcView::sview15),
+    Label(kBox, "sview16", 83, 97, 265, 115, "", &SwcView::sview16),
+    Label(kBox, "sview17", 83, 116, 190, 138, "", &SwcView::sview17),
+    Label(kBox, "sview18", 83, 140, 195, 158, "", &SwcView::sview18),
+    Label(kBox, "sview19", 83, 161, 220, 180, "", &SwcView::sview19),
+    Label(kBox, "sview20", 82, 185, 188, 202, "", &SwcView::sview20),
+    Label(kPanel, "sview21", 120, 258, 217, 268, kCreditLine3, &SwcView::sview21, B_ALIGN_CENTER),
+};
+// clang-format on
 
 SwcView::SwcView(BRect frame)
     : BView(frame, nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_PULSE_NEEDED | B_NAVIGABLE) {
@@ -49,33 +93,23 @@ SwcView::SwcView(BRect frame)
     infobox->SetLabel("Cartridge Information:");
     AddChild(infobox);
 
-    button1 = AddButton(this, BRect(11, 270, 65, 296), "button1", "Transfer", kTransferCommand);
-    button2 =
-        AddButton(this, BRect(76, 270, 140, 296), "button2", "Information", kInformationCommand);
-    button3 = AddButton(this, BRect(154, 271, 215, 295), "button3", "Unlock", kUnlockCommand);
-    button4 = AddButton(this, BRect(230, 270, 294, 295), "button4", "Run Cart", kRunCartCommand);
-
-    sview1 = AddLabel(infobox, BRect(5, 10, 57, 34), "sview1", "Format:");
-    sview2 = AddLabel(infobox, BRect(5, 34, 55, 54), "sview2", "Title:");
-    sview3 = AddLabel(infobox, BRect(5, 56, 52, 74), "sview3", "Size:");
-    sview4 = AddLabel(infobox, BRect(5, 74, 56, 96), "sview4", "Version:");
-    sview5 = AddLabel(infobox, BRect(5, 93, 71, 115), "sview5", "Country:");
-    sview6 = AddLabel(infobox, BRect(5, 119, 82, 138), "sview6", "Maker:");
-    sview7 = AddLabel(infobox, BRect(5, 135, 76, 158), "sview7", "Battery Ram:");
-    sview8 = AddLabel(infobox, BRect(5, 161, 74, 181), "sview8", "High-Rom:");
-    sview9 = AddLabel(infobox, BRect(5, 183, 77, 203), "sview9", "Intro/Trainer:");
-    sview10 = AddLabel(this, BRect(62, 223, 234, 240), "sview10", kCreditLine1, B_ALIGN_CENTER);
-    sview11 = AddLabel(this, BRect(15, 240, 288, 254), "sview11", kCreditLine2, B_ALIGN_CENTER);
-    sview12 = AddLabel(infobox, BRect(83, 16, 259, 35), "sview12", "");
-    sview13 = AddLabel(infobox, BRect(83, 37, 237, 53), "sview13", "");
-    sview14 = AddLabel(infobox, BRect(83, 56, 195, 75), "sview14", "");
-    sview15 = AddLabel(infobox, BRect(83, 79, 260, 96), "sview15", "");
-    sview16 = AddLabel(infobox, BRect(83, 97, 265, 115), "sview16", "");
-    sview17 = AddLabel(infobox, BRect(83, 116, 190, 138), "sview17", "");
-    sview18 = AddLabel(infobox, BRect(83, 140, 195, 158), "sview18", "");
-    sview19 = AddLabel(infobox, BRect(83, 161, 220, 180), "sview19", "");
-    sview20 = AddLabel(infobox, BRect(82, 185, 188, 202), "sview20", "");
-    sview21 = AddLabel(this, BRect(120, 258, 217, 268), "sview21", kCreditLine3, B_ALIGN_CENTER);
+    // Each child is made, kept in its member and added to its parent before the next one.
+    for (const PanelChild& child : kPanelLayout) {
+        BView* parent = child.parent == PanelChild::kBox ? static_cast<BView*>(infobox) : this;
+        if (child.kind == PanelChild::kButton) {
+            auto* button =
+                new BButton(child.Frame(), child.name, child.text, new BMessage(child.command),
+                            kButtonResizingMode, kButtonFlags);
+            this->*child.button = button;
+            parent->AddChild(button);
+        } else {
+            auto* label = new BStringView(child.Frame(), child.name, child.text, kLabelResizingMode,
+                                          kLabelFlags);
+            label->SetAlignment(child.textAlignment);
+            this->*child.label = label;
+            parent->AddChild(label);
+        }
+    }
 }
 
 // imageref and imagepath go first, in that order, then the children with the base view.

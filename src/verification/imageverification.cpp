@@ -104,8 +104,8 @@ bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::str
     for (std::uint64_t done = 0; done < length;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
-        const posix::IoResult read =
-            posix::PreadFull(image, fBuffer.get(), wanted, static_cast<off_t>(done));
+        const io::IoResult read =
+            io::PreadFull(image, fBuffer.get(), wanted, static_cast<off_t>(done));
         if (read.error != 0) {
             error = std::strerror(read.error);
             return false;

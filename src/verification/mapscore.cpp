@@ -73,8 +73,8 @@ int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t co
 }
 
 CartridgeMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
-                      const std::array<bool, kMapCount>& held,
-                      std::uint16_t computedChecksum, std::uint64_t dataLength) {
+                      const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
+                      std::uint64_t dataLength) {
     CartridgeMap best = CartridgeMap::kLoRom;
     int bestScore = -1;
     for (std::size_t i = 0; i < headers.size(); ++i) {

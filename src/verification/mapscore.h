@@ -17,5 +17,5 @@ int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t co
 // The map whose header scores highest among those the data holds (held[map]); a tie goes to the
 // map first in CartridgeMap's order, LoROM before all. With none held, LoROM.
 CartridgeMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
-                      const std::array<bool, kMapCount>& held,
-                      std::uint16_t computedChecksum, std::uint64_t dataLength);
+                      const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
+                      std::uint64_t dataLength);

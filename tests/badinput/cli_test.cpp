@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "cases.h"
+#include "file_bytes.h"
 #include "port_variable.h"
 #include "temp_dir.h"
 #include "untouched.h"
@@ -29,6 +30,8 @@ extern char** environ;
 
 namespace badinput {
 namespace {
+
+using testsupport::ReadText;
 
 namespace fs = std::filesystem;
 
@@ -43,11 +46,6 @@ struct CliRun {
     std::string out;
     std::string err;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Waits until the pipe is full up to a line; false if the child ended first or kPatience passed.
 bool WaitUntilFull(int pipe, pid_t child) {
@@ -140,7 +138,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& port
     int status = 0;
     waitpid(child, &status, 0);
     run.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = ReadFile(errPath);
+    run.err = ReadText(errPath);
     return run;
 }
 
@@ -247,12 +245,12 @@ TEST(TwoTransfersAtOnce, LeaveTheWholeRecordOfOne) {
             }
         }
         ASSERT_TRUE(ran[0] || ran[1]) << "neither transfer ran";
-        const std::string header = ReadFile(copier.File("header.bin"));
-        const std::string memory = ReadFile(copier.File("memory.bin"));
+        const std::string header = ReadText(copier.File("header.bin"));
+        const std::string memory = ReadText(copier.File("memory.bin"));
         ASSERT_EQ(header.size(), 512u);
         bool whole = false;
         for (int i = 0; i < 2; ++i) {
-            const std::string bytes = ReadFile(images[i].chosen);
+            const std::string bytes = ReadText(images[i].chosen);
             whole =
                 whole || (ran[i] && header == bytes.substr(0, 512) && memory == bytes.substr(512));
         }
@@ -301,9 +299,9 @@ TEST_P(Interrupted, EndsTheUploadAfterTheFrameOnTheWire) {
     EXPECT_GT(blocks, 0u);
     EXPECT_LT(blocks, 2100u);
     // Whole blocks only, and none of the closing commands that would start half an image.
-    const std::string image = ReadFile(scene.chosen);
-    EXPECT_EQ(ReadFile(copier.File("header.bin")), image.substr(0, 512));
-    EXPECT_TRUE(ReadFile(copier.File("memory.bin")) == image.substr(512, blocks * 8192))
+    const std::string image = ReadText(scene.chosen);
+    EXPECT_EQ(ReadText(copier.File("header.bin")), image.substr(0, 512));
+    EXPECT_TRUE(ReadText(copier.File("memory.bin")) == image.substr(512, blocks * 8192))
         << "memory.bin does not hold the first " << blocks << " blocks";
     EXPECT_EQ(fs::file_size(copier.File("wire.bin")), WireBytesForBlocks(blocks));
     EXPECT_EQ(FolderState(folder), before);
@@ -376,11 +374,11 @@ TEST_P(OutputFails, IsAFailureTold) {
     close(out);
 
     EXPECT_EQ(status, 8);
-    EXPECT_EQ(ReadFile(outputs.File("stderr")),
+    EXPECT_EQ(ReadText(outputs.File("stderr")),
               std::string("dravlet-cli: write error: ") + GetParam().reason + "\n");
     if (GetParam().transfer) {
-        const std::string image = ReadFile(scene.chosen);
-        EXPECT_TRUE(ReadFile(copier.File("memory.bin")) == image.substr(512))
+        const std::string image = ReadText(scene.chosen);
+        EXPECT_TRUE(ReadText(copier.File("memory.bin")) == image.substr(512))
             << "the upload did not run to its end";
     }
     EXPECT_EQ(FolderState(folder), before);

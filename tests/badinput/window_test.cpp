@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "cases.h"
+#include "file_bytes.h"
 #include "port_variable.h"
 #include "recording_backend.h"
 #include "swcview.h"
@@ -28,16 +29,13 @@
 namespace badinput {
 namespace {
 
+using testsupport::ReadText;
+
 namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(120);
 constexpr uint32 kSentinelCommand = 0x534e544c;  // 'SNTL'
 constexpr uint32 kGateCommand = 0x47415445;      // 'GATE'
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Records like the tests' backend; removes a file when the upload shows its first progress step;
 // in a child process also prints each alert on standard error, where the parent reads it.
@@ -95,7 +93,7 @@ public:
             close(fSaved);
             fSaved = -1;
         }
-        return ReadFile(fPath);
+        return ReadText(fPath);
     }
 
 private:

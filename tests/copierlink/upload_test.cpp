@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "headless_panel.h"
+#include "pattern.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"
@@ -45,13 +46,7 @@ struct Part {
     }
     Bytes Data() const {
         const size_t size = dataBytes < 0 ? count * kBlock : static_cast<size_t>(dataBytes);
-        Bytes data(size);
-        uint32_t seed = 0x9E3779B9u ^ static_cast<uint32_t>(name.size() * 977 + name.back());
-        for (uint8_t& byte : data) {
-            seed = seed * 1664525u + 1013904223u;
-            byte = static_cast<uint8_t>(seed >> 24);
-        }
-        return data;
+        return testsupport::Pattern(size, static_cast<uint32_t>(name.size() * 977 + name.back()));
     }
     // Block k as the copier must receive it: what the file holds there, zeros past its end.
     static Bytes BlockSent(const Bytes& data, size_t k) {
@@ -110,10 +105,7 @@ Part WithData(Part part, long bytes) {
 // An upload that runs to its end, and one that a part file ends early.
 UploadCase Uploaded(std::string name, std::vector<Part> files, size_t partsSent,
                     std::array<uint8_t, 2> blocksSent, uint8_t mode) {
-    return {std::move(name),    std::move(files),
-            partsSent,          true,
-            blocksSent,         mode,
-            kLinkDone, ""};
+    return {std::move(name), std::move(files), partsSent, true, blocksSent, mode, kLinkDone, ""};
 }
 
 UploadCase Stopped(std::string name, std::vector<Part> files, size_t partsSent,
@@ -136,8 +128,7 @@ const UploadCase kUploadCases[] = {
              {0x02, 0x00}, 0x1C),
     Stopped("IdBytesOfAnotherFileTypeAreRefused",
             {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)}, 0, {0x00, 0x00}, 0x25,
-            kLinkPartRefused,
-            "SAVE.SWC was not sent: its copier header gives the file type 5"),
+            kLinkPartRefused, "SAVE.SWC was not sent: its copier header gives the file type 5"),
     Uploaded("FileTypeWithoutBothIdBytesIsUploaded",
              {WithId(Game("GAME.SWC", 2), 0xAA, 0x00, 0x05)}, 1, {0x02, 0x00}, 0x1C),
     Uploaded("TwoDigitPartsOf256Blocks",

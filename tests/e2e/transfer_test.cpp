@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "gui_ticks.h"
 #include "program_on_qt.h"
 #include "qt_test_support.h"
@@ -52,11 +53,6 @@ const Labels kImageLabels = {"Super Magicom (SMC)",
                              "0 Kbit",
                              "No",
                              "No"};
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the copier must receive for a one-part image: the start write, the header, each block
 // into its bank, then the closing sub-commands and the strobe toggle.
@@ -113,7 +109,7 @@ TEST_F(TransferOnQt, TransferAndAChoiceIdentifyUploadAndCountDownInTheTitle) {
         Settle();
         EXPECT_EQ(ValueLabels(), kImageLabels);
         EXPECT_EQ(Titles(), Countdown(kBlocks)) << "every step shows, and the last one stays";
-        const Bytes file = ReadFile(path);
+        const Bytes file = testsupport::ReadBytes(path);
         EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(file, kBlocks));
         EXPECT_EQ(CopierFile("header.bin"), Bytes(file.begin(), file.begin() + 512));
         EXPECT_FALSE(DialogVisible());
@@ -138,7 +134,7 @@ TEST_F(TransferOnQt, DuringALongUploadToABusyCopierTheGuiThreadStaysResponsive) 
         EXPECT_LT(latency.LongestGap(), std::chrono::milliseconds(250))
             << "the GUI thread stalled during the upload";
         EXPECT_EQ(Titles(), Countdown(kLongBlocks));
-        EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(ReadFile(path), kLongBlocks));
+        EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(testsupport::ReadBytes(path), kLongBlocks));
     });
 }
 

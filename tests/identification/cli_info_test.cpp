@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "image_fixture.h"
 #include "recording_backend.h"
 #include "stdoutcapture.h"
@@ -23,6 +24,8 @@
 extern char** environ;
 
 namespace {
+
+using testsupport::ReadText;
 
 using fixture::kHeaderlessHiRomHeader;
 using fixture::kHeaderlessLoRomHeader;
@@ -34,13 +37,6 @@ struct CliRun {
     std::string err;
     long peakMemoryKbytes;
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 CliRun RunCli(const fixture::TempDir& directory, const std::vector<std::string>& arguments) {
     const std::string out = directory.Path() / "cli.out";
@@ -70,8 +66,8 @@ CliRun RunCli(const fixture::TempDir& directory, const std::vector<std::string>&
         ADD_FAILURE() << "cannot run " << DRAVLET_CLI;
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
+    run.out = ReadText(out);
+    run.err = ReadText(err);
     return run;
 }
 

@@ -5,6 +5,7 @@
 #include <StringView.h>
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -12,12 +13,11 @@
 #include <QWidget>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "BoxWidget.h"
-#include "main_window_layout.h"
+#include "panellayout.h"
 #include "qt_test_support.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -31,11 +31,6 @@ using kit_qt_test::WaitOnGui;
 using kit_qt_test::WidgetOf;
 
 constexpr const char* kSignature = "application/x-vnd.Dravlet";
-
-using testsupport::kMainWindowLayout;
-using testsupport::LayoutKind;
-using testsupport::LayoutParent;
-using testsupport::LayoutRow;
 
 Qt::Alignment QtAlignment(alignment textAlignment) {
     const Qt::Alignment horizontal = textAlignment == B_ALIGN_CENTER  ? Qt::AlignHCenter
@@ -81,17 +76,12 @@ protected:
     void SetUp() override {
         app = new BApplication(kSignature);
         window = new SwcWindow(kMainWindowFrame);
-        // The free wording of the credit lines, as the panel holds it.
-        for (const char* name : {"sview10", "sview11", "sview21"}) {
-            creditLines[name] = static_cast<BStringView*>(window->FindView(name))->Text();
-        }
     }
 
     void TearDown() override { delete app; }
 
     BApplication* app = nullptr;
     SwcWindow* window = nullptr;
-    std::map<std::string, std::string> creditLines;
 };
 
 TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLayout) {
@@ -116,21 +106,28 @@ TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLay
 
             std::vector<std::string> panelOrder{""};  // the box has no name
             std::vector<std::string> boxOrder;
-            for (const LayoutRow& row : kMainWindowLayout) {
+            for (const PanelChild& row : kPanelLayout) {
                 SCOPED_TRACE(row.name);
-                QWidget* parent = row.parent == LayoutParent::Panel ? panel : box;
-                (row.parent == LayoutParent::Panel ? panelOrder : boxOrder).push_back(row.name);
+                QWidget* parent = row.parent == PanelChild::kPanel ? panel : box;
+                (row.parent == PanelChild::kPanel ? panelOrder : boxOrder).push_back(row.name);
 
                 const auto found = panel->findChildren<QWidget*>(row.name);
                 ASSERT_EQ(found.size(), 1);
                 QWidget* widget = found.front();
                 EXPECT_EQ(widget->parentWidget(), parent);
-                EXPECT_EQ(widget->geometry(), Covered(row.left, row.top, row.right, row.bottom));
+                const BRect frame = row.Frame();
+                EXPECT_EQ(widget->geometry(),
+                          Covered(static_cast<int>(frame.left), static_cast<int>(frame.top),
+                                  static_cast<int>(frame.right), static_cast<int>(frame.bottom)));
                 EXPECT_TRUE(widget->isVisible());
 
-                const std::string text =
-                    row.text != nullptr ? std::string(row.text) : creditLines[row.name];
-                if (row.kind == LayoutKind::Button) {
+                const std::string text = row.text;
+                // Every fixed text fits its frame at the font the widget draws it with.
+                EXPECT_LE(
+                    QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(text)),
+                    widget->width())
+                    << text << " is cut off";
+                if (row.kind == PanelChild::kButton) {
                     auto* button = dynamic_cast<QPushButton*>(widget);
                     ASSERT_NE(button, nullptr);
                     EXPECT_EQ(button->text().toStdString(), text);

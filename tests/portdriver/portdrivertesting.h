@@ -6,12 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
+#include "pattern.h"
 #include "port_variable.h"
 #include "temp_dir.h"
 #include "wire.h"
@@ -23,21 +22,8 @@ using Bytes = std::vector<uint8_t>;
 using testsupport::ScopedPortVariable;
 using testsupport::TempDir;
 
-inline std::optional<Bytes> ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-inline std::optional<std::string> ReadText(const std::string& path) {
-    auto bytes = ReadBytes(path);
-    if (!bytes) {
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
-}
+using testsupport::ReadBytes;
+using testsupport::ReadText;
 
 inline int CountOpenDescriptors() {
     int count = 0;
@@ -69,13 +55,6 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
-// n bytes that differ from block to block (seed) and from byte to byte.
-inline Bytes Pattern(size_t n, uint8_t seed) {
-    Bytes bytes(n);
-    for (size_t i = 0; i < n; ++i) {
-        bytes[i] = static_cast<uint8_t>(seed * 31 + i * 7 + (i >> 8));
-    }
-    return bytes;
-}
+using testsupport::Pattern;
 
 }  // namespace portdriver_testing

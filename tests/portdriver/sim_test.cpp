@@ -157,7 +157,7 @@ TEST(Sim, LogsNoRequestsUnlessAsked) {
         OpenDevice device;
         device.Send(0x01);
     }
-    EXPECT_EQ(ReadBytes(directory.File("requests.log")), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(directory.File("requests.log")));
     EXPECT_EQ(ReadBytes(directory.File("wire.bin")), Bytes{0x01});
 }
 
@@ -182,9 +182,8 @@ TEST(Sim, StartsAFreshSessionAtEveryOpen) {
     bank0[0] = 5;
     EXPECT_EQ(ReadBytes(directory.File("memory.bin")), bank0);
     EXPECT_EQ(ReadBytes(directory.File("header.bin")), Bytes{});
-    const auto log = ReadText(directory.File("requests.log"));
-    ASSERT_TRUE(log);
-    EXPECT_TRUE(log->starts_with("open\nr 0x379 0x00\nr 0x37a 0x0c\n")) << *log;
+    const std::string log = ReadText(directory.File("requests.log"));
+    EXPECT_TRUE(log.starts_with("open\nr 0x379 0x00\nr 0x37a 0x0c\n")) << log;
 }
 
 TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
@@ -220,10 +219,9 @@ TEST(Sim, RecordsLongSessionsWhole) {
     }
     expectedLog += "close\n";
     EXPECT_EQ(ReadBytes(directory.File("wire.bin")), wire);
-    const auto log = ReadText(directory.File("requests.log"));
-    ASSERT_TRUE(log);
-    EXPECT_TRUE(*log == expectedLog)
-        << "requests.log differs; its size " << log->size() << ", expected " << expectedLog.size();
+    const std::string log = ReadText(directory.File("requests.log"));
+    EXPECT_TRUE(log == expectedLog)
+        << "requests.log differs; its size " << log.size() << ", expected " << expectedLog.size();
 }
 
 TEST(Sim, LatchesMoreThanAMegabyte) {

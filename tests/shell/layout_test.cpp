@@ -5,19 +5,17 @@
 #include <Button.h>
 #include <StringView.h>
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "main_window_layout.h"
+#include "panellayout.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
 namespace {
-
-using testsupport::kMainWindowLayout;
-using testsupport::LayoutKind;
-using testsupport::LayoutParent;
 
 struct WindowCloser {
     void operator()(SwcWindow* window) const { window->Quit(); }
@@ -72,40 +70,102 @@ TEST_F(MainWindowLayout, BoxHoldsTheCaptionsThenTheValueLabels) {
 TEST_F(MainWindowLayout, ChildrenComeInTheOrderOfCreation) {
     std::vector<std::string> panelOrder{"(no name)"};  // the box comes first
     std::vector<std::string> boxOrder;
-    for (const auto& row : kMainWindowLayout) {
-        (row.parent == LayoutParent::Panel ? panelOrder : boxOrder).push_back(row.name);
+    for (const PanelChild& row : kPanelLayout) {
+        (row.parent == PanelChild::kPanel ? panelOrder : boxOrder).push_back(row.name);
     }
     EXPECT_EQ(ChildNames(panel), panelOrder);
     EXPECT_EQ(ChildNames(panel->infobox), boxOrder);
 }
 
-TEST_F(MainWindowLayout, EveryViewHasTheFrameTextAlignmentModeAndFlagsOfTheLayout) {
+TEST_F(MainWindowLayout, EveryChildIsMadeAsItsRowSaysWithTheModeAndFlagsOfItsKind) {
     const BView* parents[] = {panel, panel->infobox};
-    for (const auto& row : kMainWindowLayout) {
+    for (const PanelChild& row : kPanelLayout) {
         SCOPED_TRACE(row.name);
         BView* view = window->FindView(row.name);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->Parent(), parents[static_cast<int>(row.parent)]);
-        EXPECT_EQ(view->Frame(), BRect(row.left, row.top, row.right, row.bottom));
+        EXPECT_EQ(view->Parent(), parents[row.parent]);
+        EXPECT_EQ(view->Frame(), row.Frame());
         EXPECT_EQ(view->FontSize(), BView::kPlainFontSize);
-        if (row.kind == LayoutKind::Button) {
+        if (row.kind == PanelChild::kButton) {
             auto* button = dynamic_cast<BButton*>(view);
             ASSERT_NE(button, nullptr);
+            EXPECT_EQ(panel->*row.button, button);
             EXPECT_STREQ(button->Label(), row.text);
+            EXPECT_EQ(button->Command(), row.command);
             EXPECT_EQ(button->ResizingMode(), B_FOLLOW_LEFT | B_FOLLOW_TOP);
             EXPECT_EQ(button->Flags(), B_WILL_DRAW | B_NAVIGABLE);
             EXPECT_EQ(button->Message()->CountFields(), 0);
         } else {
             auto* label = dynamic_cast<BStringView*>(view);
             ASSERT_NE(label, nullptr);
-            if (row.text != nullptr) {
-                EXPECT_STREQ(label->Text(), row.text);
-            } else {
-                EXPECT_STRNE(label->Text(), "");
-            }
+            EXPECT_EQ(panel->*row.label, label);
+            EXPECT_STREQ(label->Text(), row.text);
             EXPECT_EQ(label->Alignment(), row.textAlignment);
             EXPECT_EQ(label->ResizingMode(), B_FOLLOW_NONE);
             EXPECT_EQ(label->Flags(), B_WILL_DRAW);
+        }
+    }
+}
+
+float Middle(const BView* view) {
+    return (view->Frame().top + view->Frame().bottom) / 2;
+}
+
+bool Inside(const BRect& inner, const BRect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const BRect& one, const BRect& other) {
+    return one.left <= other.right && other.left <= one.right && one.top <= other.bottom &&
+           other.top <= one.bottom;
+}
+
+// Lines of text, one under the other: each at least a line of the plain font below the one
+// before, so that no two texts are drawn over each other.
+void ExpectStacked(const std::vector<BView*>& lines) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        EXPECT_GE(Middle(lines[i]) - Middle(lines[i - 1]), BView::kPlainFontSize)
+            << lines[i - 1]->Name() << " and " << lines[i]->Name();
+    }
+}
+
+// What the layout must keep whatever its numbers: everything within its parent, each caption on
+// the line of its value and left of it, the lines of the box and the credit lines apart, the
+// buttons side by side below everything else.
+TEST_F(MainWindowLayout, LabelsSitInTheBoxBesideTheirCaptionsAndNothingLiesOverAnother) {
+    for (const PanelChild& row : kPanelLayout) {
+        BView* view = window->FindView(row.name);
+        ASSERT_NE(view, nullptr) << row.name;
+        EXPECT_TRUE(Inside(view->Frame(), view->Parent()->Bounds())) << row.name;
+    }
+    EXPECT_TRUE(Inside(panel->infobox->Frame(), panel->Bounds()));
+
+    BStringView* const captions[] = {panel->sview1, panel->sview2, panel->sview3,
+                                     panel->sview4, panel->sview5, panel->sview6,
+                                     panel->sview7, panel->sview8, panel->sview9};
+    BStringView* const values[] = {panel->sview12, panel->sview13, panel->sview14,
+                                   panel->sview15, panel->sview16, panel->sview17,
+                                   panel->sview18, panel->sview19, panel->sview20};
+    for (std::size_t line = 0; line < std::size(captions); ++line) {
+        SCOPED_TRACE(captions[line]->Text());
+        EXPECT_LT(captions[line]->Frame().right, values[line]->Frame().left);
+        EXPECT_LE(std::abs(Middle(captions[line]) - Middle(values[line])), 4.0f);
+        for (std::size_t other = line + 1; other < std::size(values); ++other) {
+            EXPECT_FALSE(Overlap(values[line]->Frame(), values[other]->Frame()))
+                << values[other]->Name();
+        }
+    }
+    ExpectStacked({std::begin(captions), std::end(captions)});
+    ExpectStacked({std::begin(values), std::end(values)});
+    ExpectStacked({panel->sview10, panel->sview11, panel->sview21});
+    EXPECT_GE(panel->sview10->Frame().top, panel->infobox->Frame().bottom) << "credits below box";
+
+    BButton* const buttons[] = {panel->button1, panel->button2, panel->button3, panel->button4};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        EXPECT_GT(buttons[i]->Frame().top, panel->sview21->Frame().bottom) << "below the credits";
+        if (i > 0) {
+            EXPECT_LT(buttons[i - 1]->Frame().right, buttons[i]->Frame().left) << "side by side";
         }
     }
 }

@@ -6,12 +6,7 @@
 namespace copiertest {
 
 wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed) {
-    wire::Bytes image(bytes);
-    uint32_t state = 0x9E3779B9u ^ seed;
-    for (uint8_t& byte : image) {
-        state = state * 1664525u + 1013904223u;
-        byte = static_cast<uint8_t>(state >> 24);
-    }
+    wire::Bytes image = Pattern(bytes, seed);
     // Where a HiROM header keeps its checksum pair; a LoROM image must not pass that test by
     // chance.
     constexpr std::size_t kHiRomPair = 0xFFDC;
@@ -37,14 +32,6 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     image[header + 0x1E] = checksum & 0xFF;
     image[header + 0x1F] = checksum >> 8;
     return image;
-}
-
-wire::Bytes Pattern(std::size_t length) {
-    wire::Bytes bytes(length, 0);
-    for (std::size_t i = 16; i < length; ++i) {
-        bytes[i] = static_cast<uint8_t>((i * 131 + 7) & 0xFF);
-    }
-    return bytes;
 }
 
 wire::Bytes CopierFile(uint16_t blocks, uint8_t mode, std::array<uint8_t, 3> id) {

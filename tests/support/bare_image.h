@@ -8,18 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pattern.h"
 #include "wire.h"
 
 namespace copiertest {
+
+using testsupport::Pattern;
 
 constexpr std::size_t kMbitBytes = 131072;
 
 // ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed.
 wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1);
-
-// Bytes that an unexpected write would change: zero where a copier header holds its block count,
-// mode, flags, identification and copier hints (bytes 0 to 15), varied after that.
-wire::Bytes Pattern(std::size_t length);
 
 // A game image of whole 8 KB blocks (Pattern's bytes) behind a copier header that counts them,
 // with mode in its mode byte and id in bytes 8 to 10.

@@ -11,6 +11,8 @@ namespace testsupport {
 
 // Empty when the file cannot be read.
 wire::Bytes ReadBytes(const std::string& path);
+// The same bytes as text.
+std::string ReadText(const std::string& path);
 // Replaces the file's contents; throws when they cannot be written.
 void WriteBytes(const std::string& path, const wire::Bytes& bytes);
 std::vector<std::string> ReadLines(const std::string& path);

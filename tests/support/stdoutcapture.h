@@ -1,6 +1,6 @@
-// Collecting what the identification prints, for callers that show it elsewhere (dravlet-cli's
-// JSON, tests). The identification prints with printf, so the capture stands in for the stdout
-// stream itself, which the GNU C library lets a program reassign.
+// Collecting what the window program prints on standard output, for the tests that check it. The
+// panel view prints with printf, so the capture stands in for the stdout stream itself, which the
+// GNU C library lets a program reassign.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,6 @@
-// A backend that renders nothing: for dravlet-cli and for tests of the kit's core.
-// The application's loop runs on the calling thread; an alert's text goes to standard error
-// (unless the program's HeadlessAlertFilter keeps it off) and its first button answers at once,
-// since nobody is there to press it.
+// A backend that renders nothing: for the tests of the kit's core and of the program's panel.
+// The application's loop runs on the calling thread; an alert's text goes to standard error and
+// its first button answers at once, since nobody is there to press it.
 #pragma once
 
 #include "KitBackend.h"

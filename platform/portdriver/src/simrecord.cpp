@@ -45,7 +45,7 @@ public:
 
     void Append(const void* data, size_t length) {
         if (fError == 0) {
-            fError = posix::WriteFull(fFile.Get(), data, length).error;
+            fError = io::WriteFull(fFile.Get(), data, length).error;
         }
     }
 

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace posix {
+namespace io {
 
 // How far a whole read or write got: done bytes moved, and error 0 when it stopped because it was
 // done (or, for a read, at the end of the file), else the errno that stopped it.
@@ -24,4 +24,4 @@ IoResult PreadFull(int fd, void* buffer, std::size_t size, off_t offset);
 // stops the write with EIO.
 IoResult WriteFull(int fd, const void* data, std::size_t size);
 
-}  // namespace posix
+}  // namespace io

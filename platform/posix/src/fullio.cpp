@@ -4,11 +4,11 @@
 
 #include <cerrno>
 
-namespace posix {
+namespace io {
 namespace {
 
-// Calls move(done), which moves bytes from done on, until size bytes are moved; a result of 0 is the end
-// of a read's file, or for a write, the EIO that a write taking nothing stands for.
+// Calls move(done), which moves bytes from done on, until size bytes are moved; a result of 0 is
+// the end of a read's file, or for a write, the EIO that a write taking nothing stands for.
 template <typename Move>
 IoResult Whole(std::size_t size, int errorAtZero, Move move) {
     IoResult result;
@@ -46,4 +46,4 @@ IoResult WriteFull(int fd, const void* data, std::size_t size) {
                  [&](std::size_t done) { return ::write(fd, bytes + done, size - done); });
 }
 
-}  // namespace posix
+}  // namespace io

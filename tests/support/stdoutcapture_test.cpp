@@ -1,4 +1,4 @@
-// The capture of standard output that dravlet-cli reuses for every file of a batch.
+// The capture of standard output that the tests of the window program reuse for every report.
 #include <gtest/gtest.h>
 
 #include <cstdio>
