@@ -141,12 +141,11 @@ public:
         if (!identification.identified) {
             fuzzing::Fail("the first part file, a regular file, could not be identified");
         }
-        return {.identified = true,
-                .hirom = identification.cartridge.h == 1,
-                .ramsize = identification.cartridge.ramsize};
+        return {.identified = true, .hirom = identification.cartridge.h == 1};
     }
     void BlockStarted(int32_t) override {}
     void Notice(const std::string&) override {}
+    void Warning(const std::string&) override {}
     void Fault(LinkResult, const std::string&) override {}
 };
 

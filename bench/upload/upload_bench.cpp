@@ -91,11 +91,13 @@ private:
 Clock::duration TimeUpload(SwcView& view, const std::string& image) {
     QuietStdout quiet;
     CopierLink& link = view.link;
-    if (!link.openport()) {
+    UploadPlan plan;
+    if (CopierLink::PlanUpload(image.c_str(), HeaderMap::kByTheData, plan).result != kLinkDone ||
+        !link.openport()) {
         std::exit(1);
     }
     const auto start = Clock::now();
-    link.SfcLoad(image.c_str(), ImageToSend{.identified = true});
+    link.SfcLoad(plan, ImageToSend{.identified = true});
     const auto time = Clock::now() - start;
     link.closeport();
     return time;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "madeheader.h"
+
 class StandardOutput;
 
 // Exit statuses shared by the subcommands.
@@ -48,5 +50,6 @@ extern const Subcommand kStripSubcommand;
 extern const Subcommand kJoinSubcommand;
 
 // --map lorom|hirom: the map of the copier header made for an image without one, in place of the
-// identification's.
+// one its data shows; MapOption reads the option's value ("" when it was not given).
 CLI::Option* AddMapOption(CLI::App& command, std::string& map);
+HeaderMap MapOption(const std::string& map);

@@ -49,24 +49,12 @@ int ExitStatusFor(LinkResult linkresult) {
 }
 
 // The blocks an upload of the image at path will send over all its part files, read from their
-// copier headers as the upload reads them; a part it cannot open or will refuse ends the count.
+// copier headers as the upload reads them (a bare image by its length); a part it cannot open or
+// will refuse ends the count.
 uint32_t BlocksToSend(const std::string& path) {
-    uint32_t blocks = 0;
-    PartChain chain(path);
-    ChainPart part;
-    std::string reason;
-    while (chain.Next(part, reason) == PartChain::Step::kPart) {
-        if (part.headerless) {
-            // The upload makes the header of a bare image, counting its blocks.
-            return static_cast<uint32_t>(
-                std::min<uint64_t>(BlocksFor(part.Size()), kLargestBlockCount));
-        }
-        if (IsRefusedHeader(part.header.data())) {
-            break;
-        }
-        blocks += HeaderBlockCount(part.header.data());
-    }
-    return blocks;
+    CheckedChain chain;
+    CheckChain(path, chain);
+    return static_cast<uint32_t>(std::min<uint64_t>(chain.blocks, kLargestBlockCount));
 }
 
 // The upload's progress as one line on standard error, redrawn in place as each block starts.
@@ -148,7 +136,6 @@ public:
         fOut.Flush();
         image.identified = true;
         image.hirom = identification.cartridge.h == 1;
-        image.ramsize = identification.cartridge.ramsize;
         return image;
     }
 
@@ -166,6 +153,8 @@ public:
         fOut.Write("\n" + text + "\n");
         fOut.Flush();
     }
+
+    void Warning(const std::string& text) override { ToStderr(text, kNotice); }
 
     void Fault(LinkResult, const std::string& text) override {
         fOut.Write("\n" + text + "\n");
@@ -247,9 +236,7 @@ int Transfer(StandardOutput& out, const std::string& file, const std::string& ma
                      file.c_str());
         return kExitUsage;
     }
-    const HeaderMap headermap = map.empty()      ? HeaderMap::kIdentified
-                                : map == "hirom" ? HeaderMap::kHiRom
-                                                 : HeaderMap::kLoRom;
+    const HeaderMap headermap = MapOption(map);
     CliLink observer(out, BlocksToSend(path));
     CopierLink link(observer);
     link.Transfer(path.c_str(), headermap);

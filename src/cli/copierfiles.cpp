@@ -16,7 +16,8 @@
 #include "cartridgecodes.h"
 #include "commands.h"
 #include "copierheader.h"
-#include "headerdecoding.h"
+#include "imageverification.h"
+#include "madeheader.h"
 #include "inputfile.h"
 #include "outputfile.h"
 #include "partchain.h"
@@ -136,14 +137,6 @@ int MakeOutputs(const std::vector<std::string>& paths,
     return kExitDone;
 }
 
-// The map and battery RAM that the identification finds in the bare image, read by position
-// through the same open file.
-void Identify(const InputFile& in, MadeHeader& made) {
-    const Cartridge cartridge = DecodeImage(in.Fd(), in.Size());
-    made.hirom = cartridge.h == 1;
-    made.ramsize = cartridge.ramsize;
-}
-
 // GAME.SWC gives GAME.1, GAME.2 and on, by the upload's own rule for finding the next part file.
 std::vector<std::string> PartNames(const std::string& out, uint64_t parts) {
     std::vector<std::string> names{PathWithoutExtension(out) + ".1"};
@@ -182,11 +175,26 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
                                           " are more than the 65535 blocks of 8 KB that a "
                                           "copier header can count.");
     }
-    MadeHeader made;
-    Identify(in, made);
-    if (!options.map.empty()) {
-        made.hirom = options.map == "hirom";
+    // The map the image's data shows (or the one named), and the battery RAM the internal header
+    // there says, read by position through the same open file.
+    ImageVerifier verifier;
+    HeaderChoice choice;
+    std::string reason;
+    const HeaderMap map = MapOption(options.map);
+    if (!ChooseMadeHeader(verifier, in.Fd(), in.Size(), map, choice, reason)) {
+        return Refuse(kExitImageNotOpened, "cannot read " + options.image + ": " + reason + ".");
     }
+    if (!choice.looksLikeAnImage && map == HeaderMap::kByTheData) {
+        return Refuse(kExitPartFileFailed,
+                      NotAnImage(options.image) + " Name its map (--map) to make it anyway.");
+    }
+    if (choice.map == CartridgeMap::kExHiRom) {
+        std::fprintf(stderr,
+                     "dravlet-cli: %s has an ExHiROM layout: its copier header says HiROM, and "
+                     "the copier may not run it.\n",
+                     options.image.c_str());
+    }
+    const MadeHeader made = choice.made;
 
     // A size of the whole image or more makes one part file (and cannot overflow here).
     const uint64_t perPart =
@@ -375,6 +383,12 @@ void AddOutputOptions(CLI::App& command, std::string& out, bool& force) {
 CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
     return command.add_option("--map", map, "the map for the copier header made: lorom or hirom")
         ->check(CLI::IsMember({"lorom", "hirom"}));
+}
+
+HeaderMap MapOption(const std::string& map) {
+    return map.empty() ? HeaderMap::kByTheData
+           : map == "hirom" ? HeaderMap::kHiRom
+                            : HeaderMap::kLoRom;
 }
 
 namespace {

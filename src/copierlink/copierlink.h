@@ -12,6 +12,8 @@
 #include "copierheader.h"
 #include "filedescriptor.h"
 #include "linkobserver.h"
+#include "madeheader.h"
+#include "partchain.h"
 #include "portsession.h"
 
 // I/O base address of the parallel port: data at lpt, status at lpt + 1, control at lpt + 2.
@@ -22,9 +24,22 @@ constexpr uint32_t lpt = portdriver::kPortBase;
 // commands are not sent (the copier must not start half an image) and the port is closed.
 extern std::atomic<int> interruptsignal;
 
-// The map of the copier header that a Transfer makes for an image without one: the
-// identification's, or the one the user names where the identification misreads the image.
-enum class HeaderMap { kIdentified, kLoRom, kHiRom };
+// What an upload will send, found before anything is: every part file open and its copier header
+// checked, or the copier header made for a bare image, and the chip the image needs.
+struct UploadPlan {
+    CheckedChain chain;
+    // For a bare image (the chain's one part has no copier header): the header made for it.
+    HeaderChoice choice;
+    const char* chip = nullptr;
+};
+
+// How the planning of an upload ended: ready (kLinkDone), the image itself not opened (the
+// identification that follows says so), or refused with result and text.
+struct PlanOutcome {
+    LinkResult result = kLinkDone;
+    bool imageNotOpened = false;
+    std::string text;
+};
 
 class CopierLink {
 public:
@@ -33,15 +48,19 @@ public:
     CopierLink(const CopierLink&) = delete;
     CopierLink& operator=(const CopierLink&) = delete;
 
-    // The actions the user starts. Transfer opens the port, has the observer identify the image
-    // at path, uploads it and sends the closing commands that start it.
-    void Transfer(const char* path, HeaderMap map = HeaderMap::kIdentified);
+    // The actions the user starts. Transfer checks every part file of the image at path, opens
+    // the port, has the observer identify the image, uploads it and sends the closing commands
+    // that start it; a part file that is missing or refused stops it before the port is opened.
+    void Transfer(const char* path, HeaderMap map = HeaderMap::kByTheData);
     void Unlock();
     void RunCart();
-    // Uploads the image whose first part file is at path: 0 when the upload ran to its end, 1
-    // when it stopped short (a part file refused, missing or cut short, the copier gone, an
-    // interruption).
-    int SfcLoad(const char* path, const ImageToSend& image, HeaderMap map = HeaderMap::kIdentified);
+    // Finds what an upload of the image whose first part file is at path will send; map is that
+    // of the copier header made for a bare image.
+    static PlanOutcome PlanUpload(const char* path, HeaderMap map, UploadPlan& plan);
+    // Uploads the planned image: 0 when the upload ran to its end, 1 when it stopped short (a
+    // part file cut short while it was sent, the copier gone, an interruption). image is the
+    // identification's, for the note on a made header.
+    int SfcLoad(UploadPlan& plan, const ImageToSend& image);
     // One progress step, before each block.
     void count();
 

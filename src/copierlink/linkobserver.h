@@ -22,10 +22,8 @@ enum LinkResult : int {
 struct ImageToSend {
     // The image could be opened and identified; when not, nothing is sent.
     bool identified = false;
-    // For the copier header made for an image without one: the map and the battery RAM size
-    // (Kbit) the identification found.
+    // The map the panel reads, told beside the one a copier header made for the image takes.
     bool hirom = false;
-    int ramsize = 0;
 };
 
 class LinkObserver {
@@ -41,6 +39,9 @@ public:
     virtual void BlockStarted(int32_t blocksleft) = 0;
     // A line for the console that needs no answer (a copier header was made for the upload).
     virtual void Notice(const std::string& text) = 0;
+    // Something the user should know before the upload, which goes on all the same (the image
+    // needs a chip the copier does not have).
+    virtual void Warning(const std::string& text) = 0;
     // The action stopped short, or its end went wrong: text says what happened and what to do.
     virtual void Fault(LinkResult result, const std::string& text) = 0;
 };

@@ -7,8 +7,11 @@
 #include <string>
 #include <type_traits>
 
+#include "chips.h"
 #include "copierheader.h"
 #include "copierlink.h"
+#include "imageverification.h"
+#include "madeheader.h"
 #include "partchain.h"
 
 namespace {
@@ -42,44 +45,80 @@ size_t BytesHeld(off_t length, off_t offset, size_t size) {
     return rest < size ? static_cast<size_t>(rest) : size;
 }
 
-// Why a part file of size bytes with this copier header cannot go up, or nothing when it can.
-std::string RefusalOf(const unsigned char* header, off_t size) {
-    if (size < static_cast<off_t>(kCopierHeaderSize)) {
-        // Zeros in place of the missing bytes would make a header the file never had.
-        return "it holds " + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
-               ", fewer than the 512 of its copier header.";
-    }
-    if (IsRefusedHeader(header)) {
-        return "its copier header gives the file type " + std::to_string(header[kFileTypeField]) +
-               ", and only type 4, a game image, can be uploaded.";
-    }
-    // The header's count alone decides how many blocks go out; one that runs past the end of the
-    // file would send blocks of nothing, for hours at its largest, as if they were the image.
-    const uint32_t held = BlocksHeld(size);
-    if (HeaderBlockCount(header) > held) {
-        return "its copier header counts " + std::to_string(HeaderBlockCount(header)) +
-               " blocks of 8 KB, but the file holds " + std::to_string(held) +
-               " after the header; it may have been cut short.";
+constexpr const char* kNothingSent = "\nNothing was sent to the copier.";
+
+PlanOutcome Refused(LinkResult result, const std::string& text) {
+    return {result, false, text + kNothingSent};
+}
+
+// Why the walk of the image's part files stopped, in the user's words.
+PlanOutcome RefusedChain(const ChainFailure& failure) {
+    switch (failure.kind) {
+        case ChainFailure::kNone:
+            break;
+        case ChainFailure::kFirstNotOpened:
+            return {kLinkImageNotOpened, true, {}};
+        case ChainFailure::kNotOpened:
+            return {kLinkPartMissing, false,
+                    "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
+                        kNothingSent +
+                        " Put all part files of the image in one folder and try again."};
+        case ChainFailure::kNoName:
+            return Refused(kLinkPartMissing,
+                           "The image goes on after the part file " + failure.path +
+                               ", but no name for a further part file follows from its name.");
+        case ChainFailure::kRefused:
+            return Refused(kLinkPartRefused,
+                           "The part file " + failure.path + " was not sent: " + failure.reason +
+                               ".");
+        case ChainFailure::kTooManyBlocks:
+        case ChainFailure::kDisagreement:
+            return Refused(kLinkPartRefused, "The image was not sent: " + failure.reason + ".");
     }
     return {};
 }
 
-// Makes the copier header for a bare image of size bytes, which is sent from its first byte on.
-// Returns why the image cannot go up, or nothing when it can.
-std::string MakeHeaderFor(off_t size, MadeHeader& made, unsigned char* header) {
-    // Refused, the image leaves a header of zeros: the closing mode byte must not come from
-    // whatever image went before.
-    std::memset(header, 0, kCopierHeaderSize);
+// The copier header made for a bare image of size bytes, which is sent from its first byte on;
+// and the chip the image needs.
+PlanOutcome PlanBareImage(const ChainPart& part, HeaderMap map, UploadPlan& plan) {
+    const off_t size = part.Size();
+    const std::string refused = "The image " + part.path + " was not sent: ";
     if (size == 0) {
-        return "it is empty.";
+        return Refused(kLinkPartRefused, refused + "it is empty.");
     }
     if (BlocksFor(size) > kLargestBlockCount) {
-        return "its " + std::to_string(size) + " bytes are more than the 65535 blocks of 8 KB " +
-               "that a copier header can count.";
+        return Refused(kLinkPartRefused, refused + "its " + std::to_string(size) +
+                                             " bytes are more than the 65535 blocks of 8 KB " +
+                                             "that a copier header can count.");
     }
-    made.blocks = static_cast<uint32_t>(BlocksFor(size));
-    MakeCopierHeader(made, header);
+    ImageVerifier verifier;
+    std::string error;
+    if (!ChooseMadeHeader(verifier, part.file.Get(), size, map, plan.choice, error)) {
+        return Refused(kLinkImageNotOpened, "The image " + part.path + " could not be read: " +
+                                                error + ".");
+    }
+    // Data that is no game would go up as one; a user who knows better names the map.
+    if (!plan.choice.looksLikeAnImage && map == HeaderMap::kByTheData) {
+        return Refused(kLinkPartRefused,
+                       NotAnImage(part.path) +
+                           " Name its map (dravlet-cli transfer --map) to send it anyway.");
+    }
+    plan.choice.made.blocks = static_cast<uint32_t>(BlocksFor(size));
+    plan.chip = plan.choice.chip;
     return {};
+}
+
+// The chip an image with a copier header of its own needs, read where its data's internal header
+// scores best; none when it cannot be read, or no place looks like a header.
+const char* ChipOfHeadered(const ChainPart& part) {
+    ImageVerifier verifier;
+    Verdict verdict;
+    std::string error;
+    if (!verifier.VerifyOpen(part.file.Get(), part.Size(), verdict, error) ||
+        !verdict.LooksLikeAnImage()) {
+        return nullptr;
+    }
+    return ChipName(verdict.header[kCartridgeTypeField], verdict.extended[kChipSubtypeField]);
 }
 
 }  // namespace
@@ -110,37 +149,25 @@ void CopierLink::count() {
     snooze(kStepPause);
 }
 
-int CopierLink::SfcLoad(const char* path, const ImageToSend& image, HeaderMap map) {
+PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& plan) {
+    plan = UploadPlan();
+    if (const ChainFailure failure = CheckChain(path, plan.chain);
+        failure.kind != ChainFailure::kNone) {
+        return RefusedChain(failure);
+    }
+    const ChainPart& first = plan.chain.parts.front();
+    if (first.headerless) {
+        return PlanBareImage(first, map, plan);
+    }
+    plan.chip = ChipOfHeadered(first);
+    return {};
+}
+
+int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
     WB(kStartAddress, 0);
     bank = 0;
-    PartChain chain(path);
-    for (;;) {
+    for (ChainPart& part : plan.chain.parts) {
         if (PortClosed() || interrupted()) {
-            return 1;
-        }
-        ChainPart part;
-        std::string reason;
-        const PartChain::Step step = chain.Next(part, reason);
-        if (step == PartChain::Step::kEnd) {
-            break;
-        }
-        if (step != PartChain::Step::kPart) {
-            if (chain.Previous().empty()) {
-                // No header of this image was read: the closing mode byte must not come from
-                // whatever image went before.
-                header.fill(0);
-            }
-            std::string text;
-            if (step == PartChain::Step::kNoName) {
-                text = "The image goes on after the part file " + chain.Previous();
-                text += ", but no name for a further part file follows from its name.";
-                text += EndedAfter(bank);
-            } else {
-                text = "Cannot open the part file " + chain.Tried();
-                text += ": " + reason + "." + EndedAfter(bank);
-                text += " Put all part files of the image in one folder and try again.";
-            }
-            linkfault(kLinkPartMissing, text);
             return 1;
         }
         imagefd = std::move(part.file);
@@ -148,36 +175,13 @@ int CopierLink::SfcLoad(const char* path, const ImageToSend& image, HeaderMap ma
         // the file was cut short under the upload (or could not be read), and zeros sent in place
         // of its bytes would go to the copier as if they were the image.
         const off_t length = part.Size();
-        // A bare image has no copier header of its own: one is made for it, by the length test
-        // of its identification.
-        const bool making = part.headerless;
-        const off_t dataStart = making ? 0 : static_cast<off_t>(kCopierHeaderSize);
-        MadeHeader made;
-        made.hirom = map == HeaderMap::kHiRom || (map == HeaderMap::kIdentified && image.hirom);
-        made.ramsize = image.ramsize;
-        std::string refusal;
-        if (making) {
-            refusal = MakeHeaderFor(length, made, header.data());
+        const off_t dataStart = part.headerless ? 0 : static_cast<off_t>(kCopierHeaderSize);
+        if (part.headerless) {
+            MakeCopierHeader(plan.choice.made, header.data());
+            fObserver.Notice("No copier header in this image: one was made for the upload (" +
+                             DescribeChoice(plan.choice, image.hirom) + ").");
         } else {
             header = part.header;
-            if (part.headerRead < part.HeaderHeld()) {
-                imagefd.Reset();
-                PartCutShort(part.path, "its copier header", part.headerRead, part.HeaderHeld());
-                return 1;
-            }
-            refusal = RefusalOf(header.data(), length);
-        }
-        if (!refusal.empty()) {
-            imagefd.Reset();
-            std::string text = making ? "The image " : "The part file ";
-            text += part.path + " was not sent: ";
-            text += refusal + EndedAfter(bank);
-            linkfault(kLinkPartRefused, text);
-            return 1;
-        }
-        if (making) {
-            fObserver.Notice("No copier header in this image: one was made for the upload (" +
-                             DescribeMadeHeader(made) + ").");
         }
         blocksleft = static_cast<int32_t>(HeaderBlockCount(header.data()));
         MBK(0);
@@ -222,20 +226,32 @@ int CopierLink::SfcLoad(const char* path, const ImageToSend& image, HeaderMap ma
 }
 
 void CopierLink::Transfer(const char* path, HeaderMap map) {
+    linkresult = kLinkDone;
+    UploadPlan plan;
+    const PlanOutcome planned = PlanUpload(path, map, plan);
+    if (planned.result != kLinkDone && !planned.imageNotOpened) {
+        // The panel shows what was chosen; the copier is not touched.
+        fObserver.IdentifyForTransfer(path);
+        linkfault(planned.result, planned.text);
+        return;
+    }
     const bool opened = openport();
     const ImageToSend image = fObserver.IdentifyForTransfer(path);
-    if (!image.identified) {
+    if (!image.identified || planned.imageNotOpened) {
         linkresult = kLinkImageNotOpened;
     }
     if (!opened) {
         return;
     }
-    if (!image.identified) {
+    if (linkresult == kLinkImageNotOpened) {
         closeport();
         return;
     }
-    SfcLoad(path, image, map);
-    if (linkresult == kLinkInterrupted) {
+    if (plan.chip != nullptr) {
+        fObserver.Warning(ChipWarning(plan.chip));
+    }
+    // An upload that stopped short gets no closing commands: they would start part of an image.
+    if (SfcLoad(plan, image) != 0) {
         closeport();
         return;
     }

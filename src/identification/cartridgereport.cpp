@@ -116,12 +116,21 @@ void FormatExtraBytes(char* text, std::size_t size, double bytes) {
 }
 
 // Bytes beyond the last whole Mbit, or else beyond the size the header declares, are an intro or
-// a trainer appended to the ROM data.
+// a trainer appended to the ROM data. Data of less than 1 Mbit is an image of its own size, no
+// trainer: only bytes beyond the size its header declares are one.
 void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size) {
     const double filembit = cartridge.filembit;
     const double wholeMbit = std::trunc(filembit);
     const double mbit = cartridge.mbit;
-    if (filembit > wholeMbit) {
+    if (filembit < 1) {
+        const double dataBytes = filembit * static_cast<double>(kBytesPerMbit);
+        const double declaredBytes = std::ldexp(1024.0, cartridge.sizeExponent);
+        if (cartridge.sizeExponent > 0 && dataBytes > declaredBytes) {
+            FormatExtraBytes(text, size, dataBytes - declaredBytes);
+        } else {
+            std::strcpy(text, "No");
+        }
+    } else if (filembit > wholeMbit) {
         FormatExtraBytes(text, size, (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
         FormatExtraBytes(text, size, (filembit - mbit) * static_cast<double>(kBytesPerMbit));
@@ -152,7 +161,12 @@ Report ReportCartridge(const Cartridge& cartridge) {
     report.console += '\n';
 
     report.labels[kTitleLine] = TitleForDisplay(cartridge.title);
-    FormatInteger(text, sizeof text, "", cartridge.mbit, " Mbit");
+    if (cartridge.mbit == 0 && cartridge.sizeExponent > 0) {
+        // Under 1 Mbit, where a size in whole Mbit would read 0: 2^p Kbyte is 2^p * 8 Kbit.
+        FormatInteger(text, sizeof text, "", 8 << cartridge.sizeExponent, " Kbit");
+    } else {
+        FormatInteger(text, sizeof text, "", cartridge.mbit, " Mbit");
+    }
     report.labels[kSizeLine] = text;
     FormatInteger(text, sizeof text, "", cartridge.ramsize, " Kbit");
     report.labels[kBatteryRamLine] = text;

@@ -5,16 +5,17 @@
 #include <cstring>
 
 #include "cartridgecodes.h"
+#include "chips.h"
 #include "copierheader.h"
 #include "imagefile.h"
+#include "headersigns.h"
 #include "internalheader.h"
 
 namespace {
 
 // The internal header lies at hdrbase + 33216: ROM offset 0x7FC0 for LoROM, 0xFFC0 for HiROM.
 constexpr off_t kInternalHeaderOffset = 33216;
-// Relative to the internal header. The map byte is the last byte of the title field.
-constexpr off_t kMakerCodeField = -16;
+// The map byte is the last byte of the title field as the identification reads it.
 static_assert(kMapByteField < kTitleLength);
 
 // Where a HiROM image keeps its checksum complement and checksum.
@@ -27,7 +28,6 @@ constexpr std::size_t kHintByte4 = 4;
 constexpr std::size_t kHintByte5 = 5;
 constexpr std::size_t kGameDoctorByte = 15;
 
-constexpr int kLargestRamExponent = 21;
 constexpr int kLargestVersion = 128;
 constexpr int kMakerByteInvalid = 255;
 // This maker byte says the maker is given as two hexadecimal characters in front of the header.
@@ -79,21 +79,31 @@ enum class Reading { First, Second };
 // Reads the internal header of the current layout into the cartridge and returns how many of its
 // fields are implausible. The first reading replaces an implausible version by 0; the second keeps
 // the version as read, as it keeps everything else it finds there.
-int ReadInternalHeader(int image, Cartridge& cartridge, Reading reading) {
+int ReadInternalHeader(int image, off_t dataLength, Cartridge& cartridge, Reading reading) {
     const off_t header = cartridge.hdrbase + kInternalHeaderOffset;
     int badcount = 0;
 
-    // The fields lie one after another, from the title to the version byte.
-    unsigned char fields[kVersionField + 1];
-    ReadImageBytes(image, header, fields, sizeof fields);
+    // The fields lie one after another, from the maker code in front of the header (the extended
+    // header, whose last byte names a custom chip) to the vectors: one read takes them all.
+    unsigned char bytes[kExtendedHeaderSize + kInternalHeaderSize];
+    ReadImageBytes(image, header - static_cast<off_t>(kExtendedHeaderSize), bytes, sizeof bytes);
+    InternalHeader whole;
+    std::memcpy(whole.data(), bytes + kExtendedHeaderSize, whole.size());
+    const unsigned char* const fields = whole.data();
     std::memcpy(cartridge.title, fields, kTitleLength);
+    cartridge.cartridgeType = fields[kCartridgeTypeField];
+    cartridge.chipSubtype = bytes[kChipSubtypeField];
+    // Nothing of the data has been summed: the checksum is the one sign that cannot be looked at.
+    cartridge.signs =
+        ScoreHeader(cartridge.h == 1 ? CartridgeMap::kHiRom : CartridgeMap::kLoRom, whole,
+                    std::nullopt, dataLength > 0 ? static_cast<std::uint64_t>(dataLength) : 0);
 
     int ramExponent = fields[kRamExponentField];
     if (ramExponent > kLargestRamExponent) {
         ++badcount;
         ramExponent = 0;
     }
-    cartridge.ramsize = ramExponent > 0 ? (1 << ramExponent) * 8 : 0;
+    cartridge.ramsize = RamKbit(static_cast<unsigned char>(ramExponent));
 
     cartridge.country = fields[kCountryField];
 
@@ -102,8 +112,7 @@ int ReadInternalHeader(int image, Cartridge& cartridge, Reading reading) {
         ++badcount;
     }
     if (cartridge.maker == kMakerByteSeeCode) {
-        unsigned char code[2];
-        ReadImageBytes(image, header + kMakerCodeField, code, sizeof code);
+        const unsigned char* const code = bytes + kMakerCodeField;
         cartridge.maker = 16 * MakerCodeDigit(code[0]) + MakerCodeDigit(code[1]);
     }
 
@@ -120,6 +129,7 @@ int ReadInternalHeader(int image, Cartridge& cartridge, Reading reading) {
         ++badcount;
         sizeExponent = 0;
     }
+    cartridge.sizeExponent = sizeExponent;
     cartridge.mbit = static_cast<int>((1LL << sizeExponent) * 1024 / kBytesPerMbit);
 
     return badcount;
@@ -207,11 +217,16 @@ Cartridge DecodeImage(int image, off_t length) {
     cartridge.filembit = static_cast<float>(static_cast<long double>(length - hdrlen) /
                                             static_cast<long double>(kBytesPerMbit));
 
-    if (ReadInternalHeader(image, cartridge, Reading::First) >= 2) {
+    const off_t dataLength = length - hdrlen;
+    if (ReadInternalHeader(image, dataLength, cartridge, Reading::First) >= 2) {
         SwitchMap(cartridge);
-        ReadInternalHeader(image, cartridge, Reading::Second);
+        ReadInternalHeader(image, dataLength, cartridge, Reading::Second);
     }
 
     ApplyLateChecks(copier, cartridge);
     return cartridge;
+}
+
+const char* Cartridge::Chip() const {
+    return signs >= kSignsOfAnImage ? ChipName(cartridgeType, chipSubtype) : nullptr;
 }

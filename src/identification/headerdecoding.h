@@ -8,8 +8,9 @@
 // What one identification found. Layout: format (index into formatnames), h (1 for the HiROM
 // map), kk (copier hint, index into formatnames, 0 for none) and hdrbase (the internal header lies
 // at file offset hdrbase + 33216). The rest comes from the internal header: title, mbit (declared
-// ROM size in Mbit), ramsize (battery RAM in Kbit), country, maker, version; and filembit, the
-// length of the ROM data in the file in Mbit.
+// ROM size in Mbit, and its size exponent: 1 Kbyte times 2^sizeExponent), ramsize (battery RAM in
+// Kbit), country, maker, version, the cartridge-type byte and the custom chip's byte in front of
+// the header; and filembit, the length of the ROM data in the file in Mbit.
 struct Cartridge {
     int format = 0;
     int h = 0;
@@ -18,10 +19,19 @@ struct Cartridge {
     float filembit = 0;
     unsigned char title[kTitleLength] = {};
     int mbit = 0;
+    int sizeExponent = 0;
     int ramsize = 0;
     int country = 0;
     int maker = 0;
     int version = 0;
+    unsigned char cartridgeType = 0;
+    unsigned char chipSubtype = 0;
+    // How many signs of a real internal header the header read shows (its checksum unsummed).
+    int signs = 0;
+
+    // The coprocessor the header asks for, or nullptr: none is named from bytes that do not look
+    // like a header at all.
+    const char* Chip() const;
 };
 
 // Identifies the image of the given length, open for reading as the descriptor image. Reads only,

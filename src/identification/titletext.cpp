@@ -1,5 +1,7 @@
 #include "titletext.h"
 
+#include "internalheader.h"
+
 namespace {
 
 constexpr char32_t kFirstHalfWidthKatakana = 0xFF61;
@@ -33,13 +35,10 @@ char32_t TitleCharacter(unsigned char byte) {
 }  // namespace
 
 std::string TitleForDisplay(const unsigned char (&title)[kTitleLength]) {
-    char text[3 * kTitleLength];
+    char text[3 * kTitleBytes];
     char* end = text;
-    for (unsigned char byte : title) {
-        if (byte == 0) {
-            break;
-        }
-        end = AppendUtf8(end, TitleCharacter(byte));
+    for (std::size_t i = 0; i < kTitleBytes && title[i] != 0; ++i) {
+        end = AppendUtf8(end, TitleCharacter(title[i]));
     }
     return std::string(text, end);
 }

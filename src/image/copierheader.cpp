@@ -12,6 +12,8 @@ constexpr unsigned char kModeRamUpTo16Kbit = 0x08;
 constexpr unsigned char kModeRamUpTo64Kbit = 0x04;
 constexpr unsigned char kModeRamMore = 0x00;
 
+constexpr unsigned char kModeRamBits = 0x0C;
+
 unsigned char RamBits(int ramsize) {
     if (ramsize <= 0) {
         return kModeNoRam;
@@ -64,4 +66,18 @@ std::string DescribeMadeHeader(const MadeHeader& made) {
                              : "no battery RAM, ";
     text += std::to_string(made.blocks) + (made.blocks == 1 ? " block" : " blocks");
     return text;
+}
+
+std::string DescribeMode(unsigned char mode) {
+    std::string text = (mode & kModeHiRom) == kModeHiRom ? "HiROM, " : "LoROM, ";
+    switch (mode & kModeRamBits) {
+        case kModeNoRam:
+            return text + "no battery RAM";
+        case kModeRamUpTo16Kbit:
+            return text + "up to 16 Kbit battery RAM";
+        case kModeRamUpTo64Kbit:
+            return text + "up to 64 Kbit battery RAM";
+        default:
+            return text + "more than 64 Kbit battery RAM";
+    }
 }

@@ -59,3 +59,8 @@ void MakeCopierHeader(const MadeHeader& made, unsigned char* header);
 
 // "HiROM, 64 Kbit battery RAM, 96 blocks": what a made header holds, in the user's words.
 std::string DescribeMadeHeader(const MadeHeader& made);
+// "HiROM, no battery RAM": what a mode byte says of the image's map and battery RAM.
+std::string DescribeMode(unsigned char mode);
+// The bits of the mode byte that say how the image is mapped and how much battery RAM it has:
+// the parts of one image must agree on them.
+constexpr unsigned char kModeMapAndRam = 0x3C;

@@ -31,3 +31,7 @@ std::uint16_t StoredChecksum(const InternalHeader& header) {
 std::uint16_t ResetVector(const InternalHeader& header) {
     return Word(header, kResetVectorField);
 }
+
+int RamKbit(unsigned char ramExponent) {
+    return ramExponent > 0 && ramExponent <= kLargestRamExponent ? (1 << ramExponent) * 8 : 0;
+}

@@ -20,6 +20,17 @@ constexpr std::size_t kComplementField = 0x1C;  // little-endian words, as is th
 constexpr std::size_t kChecksumField = 0x1E;
 constexpr std::size_t kResetVectorField = 0x3C;
 
+// The extended header lies in the 16 bytes in front of the internal header: the maker code in its
+// first two, the custom chip's kind in its last. Offsets from the extended header's start.
+constexpr std::size_t kExtendedHeaderSize = 16;
+constexpr std::size_t kMakerCodeField = 0x00;
+constexpr std::size_t kChipSubtypeField = 0x0F;
+
+// The battery RAM byte gives 2^n × 8 Kbit (0 for none); beyond this no cartridge goes.
+constexpr int kLargestRamExponent = 21;
+// The battery RAM in Kbit of a RAM byte, an implausible one read as none.
+int RamKbit(unsigned char ramExponent);
+
 // The size byte gives the ROM size as 1 Kbyte times a power of two; beyond this no cartridge goes.
 constexpr int kLargestSizeExponent = 22;
 

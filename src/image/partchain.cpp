@@ -112,3 +112,100 @@ PartChain::Step PartChain::Next(ChainPart& part, std::string& reason) {
     }
     return Step::kPart;
 }
+
+namespace {
+
+std::string Counted(uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string PartRefusal(const ChainPart& part) {
+    if (part.headerless) {
+        return {};
+    }
+    const off_t size = part.Size();
+    if (size < static_cast<off_t>(kCopierHeaderSize)) {
+        // Zeros in place of the missing bytes would make a header the file never had.
+        return "it holds " + Counted(static_cast<uint64_t>(size), "byte", "bytes") +
+               ", fewer than the 512 of its copier header";
+    }
+    if (part.headerRead < kCopierHeaderSize) {
+        return "its copier header could not be read whole: the file may have been cut short";
+    }
+    if (IsRefusedHeader(part.header.data())) {
+        return "its copier header gives the file type " +
+               std::to_string(part.header[kFileTypeField]) +
+               ", and only type 4, a game image, can be uploaded";
+    }
+    const uint32_t counted = HeaderBlockCount(part.header.data());
+    const uint32_t held = BlocksHeld(size);
+    if (counted == 0) {
+        return "its copier header counts 0 blocks of 8 KB";
+    }
+    if (counted > held) {
+        return "its copier header counts " + Counted(counted, "block", "blocks") +
+               " of 8 KB, but the file holds " + std::to_string(held) +
+               " after the header; it may have been cut short";
+    }
+    return {};
+}
+
+ChainFailure CheckChain(const std::string& first, CheckedChain& chain) {
+    chain = CheckedChain();
+    PartChain walk(first);
+    for (;;) {
+        ChainPart part;
+        ChainFailure failure;
+        switch (walk.Next(part, failure.reason)) {
+            case PartChain::Step::kEnd:
+                return {};
+            case PartChain::Step::kNoName:
+                failure.kind = ChainFailure::kNoName;
+                failure.path = walk.Previous();
+                return failure;
+            case PartChain::Step::kNotOpened:
+                failure.kind = chain.parts.empty() ? ChainFailure::kFirstNotOpened
+                                                   : ChainFailure::kNotOpened;
+                failure.path = walk.Tried();
+                return failure;
+            case PartChain::Step::kPart:
+                break;
+        }
+        failure.path = part.path;
+        failure.reason = PartRefusal(part);
+        if (!failure.reason.empty()) {
+            failure.kind = ChainFailure::kRefused;
+            return failure;
+        }
+        if (part.headerless) {
+            // What the made header will count, and whether it can, is the maker's to say.
+            chain.blocks = BlocksFor(part.Size());
+            chain.parts.push_back(std::move(part));
+            return {};
+        }
+        chain.blocks += HeaderBlockCount(part.header.data());
+        const ChainPart& head = chain.parts.empty() ? part : chain.parts.front();
+        const unsigned char mode = part.header[kModeField] & kModeMapAndRam;
+        const unsigned char firstMode = head.header[kModeField] & kModeMapAndRam;
+        if (mode != firstMode) {
+            failure.kind = ChainFailure::kDisagreement;
+            failure.reason = part.path + " and " + head.path +
+                             " disagree on the image's map or battery RAM: " + head.path +
+                             "'s copier header says " + DescribeMode(firstMode) + ", " +
+                             part.path + "'s says " + DescribeMode(mode);
+            return failure;
+        }
+        if (chain.blocks > kLargestBlockCount) {
+            failure.kind = ChainFailure::kTooManyBlocks;
+            failure.path = first;
+            failure.reason = "the part files from " + first + " on hold " +
+                             std::to_string(chain.blocks) +
+                             " blocks of 8 KB, more than the 65535 that one copier header can "
+                             "count";
+            return failure;
+        }
+        chain.parts.push_back(std::move(part));
+    }
+}

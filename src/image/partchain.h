@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "copierheader.h"
 #include "filedescriptor.h"
@@ -87,3 +88,38 @@ private:
     bool fFirst = true;
     bool fEnded = false;
 };
+
+// Why a part file cannot go up or be joined, or "" when it can, in the words of a clause about it
+// ("its copier header gives the file type 5, ..."): shorter than a copier header, a file type
+// other than a game image, a header counting no blocks, or more blocks than the file holds after
+// it (a partial last block counted as a block). The header's count alone decides what is sent: a
+// count past the file's end would send blocks of nothing, none at all would start an empty image;
+// bytes beyond the count (an intro, say) stay behind.
+std::string PartRefusal(const ChainPart& part);
+
+// An image's part files, each open and its copier header checked.
+struct CheckedChain {
+    std::vector<ChainPart> parts;
+    uint64_t blocks = 0;  // what their headers count, all told
+};
+
+// Why the walk of a chain stopped before its end.
+struct ChainFailure {
+    enum Kind {
+        kNone,
+        kFirstNotOpened,  // the image itself could not be opened: reason says why
+        kNotOpened,       // a further part file could not be opened (path): reason says why
+        kNoName,          // after the part file at path, no name for the next follows
+        kRefused,         // PartRefusal of the part at path: reason
+        kTooManyBlocks,   // the parts count more than a copier header can: reason
+        kDisagreement,    // the part at path and the first disagree on map or RAM: reason
+    };
+    Kind kind = kNone;
+    std::string path;
+    std::string reason;
+};
+
+// Opens and checks every part file of the image whose first part file is at first, before
+// anything is sent or written: the copier must never start on part of an image, nor a joined
+// file hold part of one. A bare first file (no copier header) is the whole image.
+ChainFailure CheckChain(const std::string& first, CheckedChain& chain);

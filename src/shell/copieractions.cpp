@@ -24,7 +24,6 @@ ImageToSend SwcView::IdentifyForTransfer(const char* path) {
     ImageToSend image;
     image.identified = identified;
     image.hirom = h == 1;
-    image.ramsize = ramsize;
     return image;
 }
 
@@ -37,6 +36,11 @@ void SwcView::BlockStarted(int32_t blocksleft) {
 }
 
 void SwcView::Notice(const std::string& text) {
+    std::printf("\n%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+void SwcView::Warning(const std::string& text) {
     std::printf("\n%s\n", text.c_str());
     std::fflush(stdout);
 }

@@ -64,7 +64,7 @@ public:
     void RunCart();
 
     // The map of the copier header a Transfer makes for an image without one.
-    HeaderMap headermap = HeaderMap::kIdentified;
+    HeaderMap headermap = HeaderMap::kByTheData;
 
     BPath imagepath;
     entry_ref imageref;
@@ -102,9 +102,10 @@ public:
 
 private:
     // What the copier link tells the panel: the title shows each block's progress, the console
-    // its countdown and notices, an alert each fault.
+    // its countdown, notices and warnings, an alert each fault.
     ImageToSend IdentifyForTransfer(const char* path) override;
     void BlockStarted(int32_t blocksleft) override;
     void Notice(const std::string& text) override;
+    void Warning(const std::string& text) override;
     void Fault(LinkResult result, const std::string& text) override;
 };

@@ -40,12 +40,14 @@ public:
             }
             partStart += fParts[i];
         }
-        for (std::size_t map = 0; map < fHeaders.size(); ++map) {
-            const std::uint64_t place = fCopierHeader + kInternalHeaderOffsets[map];
+        for (std::size_t map = 0; map < fPlaces.size(); ++map) {
+            // The internal header with the extended header in front of it.
+            const std::uint64_t place =
+                fCopierHeader + kInternalHeaderOffsets[map] - kExtendedHeaderSize;
             const std::uint64_t from = std::max(first, place);
-            const std::uint64_t to = std::min(end, place + kInternalHeaderSize);
+            const std::uint64_t to = std::min(end, place + kPlaceSize);
             if (from < to) {
-                std::memcpy(fHeaders[map].data() + (from - place), bytes + (from - first),
+                std::memcpy(fPlaces[map].data() + (from - place), bytes + (from - first),
                             to - from);
             }
         }
@@ -55,11 +57,19 @@ public:
         Verdict verdict;
         verdict.computed = MirroredChecksum(fDataLength, fPartSums);
         std::array<bool, kMapCount> held{};
+        std::array<InternalHeader, kMapCount> headers{};
         for (std::size_t map = 0; map < held.size(); ++map) {
             held[map] = kInternalHeaderOffsets[map] + kInternalHeaderSize <= fDataLength;
+            std::copy_n(fPlaces[map].begin() + kExtendedHeaderSize, kInternalHeaderSize,
+                        headers[map].begin());
         }
-        verdict.map = ScoreMap(fHeaders, held, verdict.computed, fDataLength);
-        const InternalHeader& header = fHeaders[static_cast<std::size_t>(verdict.map)];
+        const ScoredMap scored = ScoreMap(headers, held, verdict.computed, fDataLength);
+        verdict.map = scored.map;
+        verdict.signs = scored.signs;
+        const auto chosen = static_cast<std::size_t>(verdict.map);
+        const InternalHeader& header = headers[chosen];
+        verdict.header = header;
+        std::copy_n(fPlaces[chosen].begin(), kExtendedHeaderSize, verdict.extended.begin());
         verdict.stored = StoredChecksum(header);
         verdict.complement = StoredComplement(header);
         verdict.good =
@@ -72,7 +82,9 @@ private:
     std::uint64_t fDataLength;
     std::vector<std::uint64_t> fParts;
     std::vector<std::uint64_t> fPartSums;
-    std::array<InternalHeader, kMapCount> fHeaders{};
+    // Each map's place: its extended header and its internal header.
+    static constexpr std::size_t kPlaceSize = kExtendedHeaderSize + kInternalHeaderSize;
+    std::array<std::array<unsigned char, kPlaceSize>, kMapCount> fPlaces{};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +21,14 @@ struct Verdict {
     // The stored checksum is the computed one and its complement adds up to 0xFFFF with it.
     bool good = false;
     CartridgeMap map = CartridgeMap::kLoRom;
+    // How many of the six signs of a real header the scored map's place shows; the data of an
+    // image with fewer than kSignsOfAnImage at every place is no game.
+    int signs = 0;
+    // The scored map's internal header, and the extended header in the 16 bytes in front of it.
+    InternalHeader header{};
+    std::array<unsigned char, kExtendedHeaderSize> extended{};
+
+    bool LooksLikeAnImage() const { return signs >= kSignsOfAnImage; }
 };
 
 // Reads each image once, from start to end, in large reads through one buffer that it keeps for

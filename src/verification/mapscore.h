@@ -5,17 +5,16 @@
 #include <array>
 #include <cstdint>
 
+#include "headersigns.h"
 #include "internalheader.h"
 
-// One point for each sign of a real header of that map: the stored pair adds up to 0xFFFF, the
-// stored checksum is the computed one, the map byte is one that map uses, the size byte declares
-// a size within a factor of two of the data's, the reset vector points at 0x8000 or above, and the
-// title is printable text.
-int ScoreHeader(CartridgeMap map, const InternalHeader& header, std::uint16_t computedChecksum,
-                std::uint64_t dataLength);
-
-// The map whose header scores highest among those the data holds (held[map]); a tie goes to the
-// map first in CartridgeMap's order, LoROM before all. With none held, LoROM.
-CartridgeMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
+// The map whose header scores highest among those the data holds (held[map]), with its score; a
+// tie goes to the map first in CartridgeMap's order, LoROM before all. With none held, LoROM
+// with no signs.
+struct ScoredMap {
+    CartridgeMap map = CartridgeMap::kLoRom;
+    int signs = 0;
+};
+ScoredMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
                       const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
                       std::uint64_t dataLength);

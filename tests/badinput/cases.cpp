@@ -153,7 +153,7 @@ Scene CutShortDuringTheUpload(const std::string& folder) {
 // The same for an image without a copier header, whose data starts at its first byte.
 Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.sfc");
-    WriteBytes(path, Pattern(kFirstPartBlocks * kBlock));
+    WriteBytes(path, copiertest::BareImage(kFirstPartBlocks * kBlock, false, 0));
     return {path, path};
 }
 
@@ -183,25 +183,26 @@ const std::string kCopierStoppedText =
     "connected to the port and waiting, then try again.";
 const std::string kCountBeyondTheFile =
     "The part file {chosen} was not sent: its copier header counts 65535 blocks of 8 KB, but the "
-    "file holds 1 after the header; it may have been cut short.\nThe transfer was ended after 0 "
-    "blocks.";
+    "file holds 1 after the header; it may have been cut short.\nNothing was sent to the "
+    "copier.";
 // A file of a length that is a multiple of 1024 has no copier header: the upload makes one,
 // but not for nothing, nor for more blocks than it can count.
 const std::string kEmptyImage =
-    "The image {chosen} was not sent: it is empty.\nThe transfer was ended after 0 blocks.";
+    "The image {chosen} was not sent: it is empty.\nNothing was sent to the copier.";
 const std::string kTooLargeForAHeader =
     "The image {chosen} was not sent: its 5368709120 bytes are more than the 65535 blocks of 8 KB "
-    "that a copier header can count.\nThe transfer was ended after 0 blocks.";
+    "that a copier header can count.\nNothing was sent to the copier.";
 std::string ShorterThanAHeader(const std::string& length) {
     return "The part file {chosen} was not sent: it holds " + length +
-           ", fewer than the 512 of its copier header.\nThe transfer was ended after 0 blocks.";
+           ", fewer than the 512 of its copier header.\nNothing was sent to the copier.";
 }
 const std::string kNextPartNotAFile =
-    "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nThe transfer "
-    "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
-const std::string kNextPartGone =
-    "Cannot open the part file {folder}/GAMEB.SWC: No such file or directory.\nThe transfer was "
-    "ended after 2100 blocks. Put all part files of the image in one folder and try again.";
+    "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nNothing was "
+    "sent to the copier. Put all part files of the image in one folder and try again.";
+// A header that counts no blocks would start an empty image.
+const std::string kCountsNoBlocks =
+    "The part file {chosen} was not sent: its copier header counts 0 blocks of 8 KB.\nNothing "
+    "was sent to the copier.";
 const std::string kCutShort =
     "The part file {chosen} was not sent whole: block 2081 of 2100 gave 100 of its 8192 bytes, "
     "8092 are missing; the file may have been cut short while it was sent.\nThe transfer was "
@@ -216,8 +217,8 @@ const std::string kRecordLost =
     "directory\nWhat was sent may not have been recorded or may not have reached the copier "
     "whole; try the action again.";
 const std::string kPercentPartMissing =
-    "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nThe transfer "
-    "was ended after 4 blocks. Put all part files of the image in one folder and try again.";
+    "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nNothing was "
+    "sent to the copier. Put all part files of the image in one folder and try again.";
 
 using enum Action;
 using enum Port;
@@ -252,6 +253,15 @@ Case LinkFails(const char* name, Action action, Maker make, Port port, const std
             cliStatus};
 }
 
+// A Transfer whose image or part files are refused before the port is opened: the identification
+// is shown, then the refusal, and the copier never hears of it.
+Case Refused(const char* name, Maker make, const std::string& text,
+             std::vector<std::string> alerts = {}) {
+    Case refused = LinkFails(name, kTransfer, make, kSim, text, 5, kNone, std::move(alerts));
+    refused.portOpened = false;
+    return refused;
+}
+
 }  // namespace
 
 Scene LongGame(const std::string& folder) {
@@ -283,32 +293,34 @@ const std::vector<Case>& Cases() {
         Identified("PercentName", kInformation, PercentName),
         Identified("NonAsciiName", kInformation, NonAsciiName),
 
-        LinkFails("TransferEmptyFile", kTransfer, Sized<0>, kSim, kEmptyImage, 5, kNone,
-                  {kShortImage}),
-        LinkFails("TransferOneByte", kTransfer, Sized<1>, kSim, ShorterThanAHeader("1 byte"), 5,
-                  kNone, {kShortImage}),
-        LinkFails("Transfer511Bytes", kTransfer, Sized<511>, kSim, ShorterThanAHeader("511 bytes"),
-                  5, kNone, {kShortImage}),
-        Identified("Transfer512Bytes", kTransfer, Sized<512>, {kShortImage}),
-        Identified("Transfer513Bytes", kTransfer, Sized<513>, {kShortImage}),
-        LinkFails("TransferSparseFiveGigabytes", kTransfer, SparseFiveGigabytes, kSim,
-                  kTooLargeForAHeader, 5),
+        Refused("TransferEmptyFile", Sized<0>, kEmptyImage, {kShortImage}),
+        Refused("TransferOneByte", Sized<1>, ShorterThanAHeader("1 byte"), {kShortImage}),
+        Refused("Transfer511Bytes", Sized<511>, ShorterThanAHeader("511 bytes"), {kShortImage}),
+        Refused("Transfer512Bytes", Sized<512>, kCountsNoBlocks, {kShortImage}),
+        Refused("Transfer513Bytes", Sized<513>, kCountsNoBlocks, {kShortImage}),
+        Refused("TransferSparseFiveGigabytes", SparseFiveGigabytes, kTooLargeForAHeader),
         NotOpened("TransferDirectory", kTransfer, Directory),
         NotOpened("TransferFifo", kTransfer, Fifo),
         NotOpened("TransferDanglingLink", kTransfer, DanglingLink),
         NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kAfterChoice),
         Identified("TransferPercentName", kTransfer, PercentName),
         Identified("TransferNonAsciiName", kTransfer, NonAsciiName),
-        LinkFails("TransferPercentNameWithoutItsNextPart", kTransfer, PercentNameWithoutItsNextPart,
-                  kSim, kPercentPartMissing, 5),
-        LinkFails("TransferWhoseNextPartIsAFifo", kTransfer, NextPartIsAFifo, kSim,
-                  kNextPartNotAFile, 5),
-        LinkFails("TransferWhoseNextPartIsADirectory", kTransfer, NextPartIsADirectory, kSim,
-                  kNextPartNotAFile, 5),
-        LinkFails("TransferCount65535OverATinyFile", kTransfer, CountBeyondATinyFile, kSim,
-                  kCountBeyondTheFile, 5, kNone, {kShortImage}),
-        LinkFails("TransferPartRemovedDuringTheUpload", kTransfer, PartRemovedDuringTheUpload, kSim,
-                  kNextPartGone, 5, kAtFirstBlock),
+        Refused("TransferPercentNameWithoutItsNextPart", PercentNameWithoutItsNextPart,
+                kPercentPartMissing),
+        Refused("TransferWhoseNextPartIsAFifo", NextPartIsAFifo, kNextPartNotAFile),
+        Refused("TransferWhoseNextPartIsADirectory", NextPartIsADirectory, kNextPartNotAFile),
+        Refused("TransferCount65535OverATinyFile", CountBeyondATinyFile, kCountBeyondTheFile,
+                {kShortImage}),
+        // Every part is open before the first byte goes: one removed meanwhile still goes whole.
+        {"TransferPartRemovedDuringTheUpload",
+         kTransfer,
+         PartRemovedDuringTheUpload,
+         kSim,
+         kAtFirstBlock,
+         {},
+         "",
+         true,
+         0},
         LinkFails("TransferOfAPartCutShortDuringTheUpload", kTransfer, CutShortDuringTheUpload,
                   kSim, kCutShort, 5, kCutShortAtFirstBlock),
         LinkFails("TransferOfABareImageCutShortDuringTheUpload", kTransfer,

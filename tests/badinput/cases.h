@@ -63,6 +63,8 @@ struct Case {
     std::string message;              // what standard output shows besides the report, or ""
     bool identified;                  // the image is identified and reported
     int cliStatus;                    // dravlet-cli's exit status
+    // A Transfer refused before the port is opened leaves the copier untouched.
+    bool portOpened = true;
 };
 
 const std::vector<Case>& Cases();

@@ -130,8 +130,8 @@ void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::strin
     const std::filesystem::path record = PortPath(badCase.port, copierFolder);
     const std::filesystem::path wire = record / "wire.bin";
     const bool recorded = std::filesystem::exists(wire);
-    if (badCase.action == Action::kInformation) {
-        EXPECT_FALSE(recorded) << "Information opened the port";
+    if (badCase.action == Action::kInformation || !badCase.portOpened) {
+        EXPECT_FALSE(recorded) << "the port was opened";
     } else if (badCase.port == Port::kSimInAFolderThatGoes) {
         EXPECT_FALSE(std::filesystem::exists(record)) << "the copier's folder came back";
     } else if (IsSimulated(badCase.port)) {

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "bare_image.h"
 #include "headless_panel.h"
+#include "pattern.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"
@@ -41,7 +43,7 @@ std::string Countdown(int blocks) {
 class TransferOfABareImage : public ::testing::Test {
 protected:
     // Chooses the file at path and runs the Transfer action on it; returns what it printed.
-    std::string Transfer(const std::string& path, HeaderMap headermap = HeaderMap::kIdentified) {
+    std::string Transfer(const std::string& path, HeaderMap headermap = HeaderMap::kByTheData) {
         EXPECT_EQ(get_ref_for_path(path.c_str(), &panel.View().imageref), B_OK) << path;
         panel.View().headermap = headermap;
         StdoutCapture output;
@@ -70,27 +72,27 @@ void PrintTo(const BareCase& bare, std::ostream* out) {
     *out << bare.name;
 }
 
-constexpr HeaderMap kIdentified = HeaderMap::kIdentified;
+constexpr HeaderMap kIdentified = HeaderMap::kByTheData;
 
 const BareCase kBareCases[] = {
     {"QuarterMbitLoRomWithoutRam", kMbitBytes / 4, false, 0, kIdentified, 4, 0x0C,
-     "LoROM, no battery RAM, 4 blocks"},
+     "LoROM, by the data; no battery RAM, 4 blocks"},
     {"TwoMbitHiRomWith16Kbit", 2 * kMbitBytes, true, 1, kIdentified, 32, 0x38,
-     "HiROM, 16 Kbit battery RAM, 32 blocks"},
+     "HiROM, by the data; 16 Kbit battery RAM, 32 blocks"},
     // The last block goes out filled with zeros past the end of the image.
     {"TwoMbitAndAKilobyteLoRomWith32Kbit", 2 * kMbitBytes + 1024, false, 2, kIdentified, 33, 0x04,
-     "LoROM, 32 Kbit battery RAM, 33 blocks"},
+     "LoROM, by the data; 32 Kbit battery RAM, 33 blocks"},
     {"TwelveMbitHiRomWith64Kbit", 12 * kMbitBytes, true, 3, kIdentified, 192, 0x34,
-     "HiROM, 64 Kbit battery RAM, 192 blocks"},
+     "HiROM, by the data; 64 Kbit battery RAM, 192 blocks"},
     {"ThirtyTwoMbitLoRomWith256Kbit", 32 * kMbitBytes, false, 5, kIdentified, 512, 0x00,
-     "LoROM, 256 Kbit battery RAM, 512 blocks"},
+     "LoROM, by the data; 256 Kbit battery RAM, 512 blocks"},
     // Past 512 blocks: the bank group write of 1, then the write of 2 at the end.
     {"ThirtyTwoMbitAndABlockHiRom", 32 * kMbitBytes + kBlock, true, 0, kIdentified, 513, 0x3C,
-     "HiROM, no battery RAM, 513 blocks"},
+     "HiROM, by the data; no battery RAM, 513 blocks"},
     {"HiRomImageSentAsLoRom", 4 * kMbitBytes, true, 3, HeaderMap::kLoRom, 64, 0x04,
-     "LoROM, 64 Kbit battery RAM, 64 blocks"},
+     "LoROM, as asked; 64 Kbit battery RAM, 64 blocks"},
     {"LoRomImageSentAsHiRom", 4 * kMbitBytes, false, 0, HeaderMap::kHiRom, 64, 0x3C,
-     "HiROM, no battery RAM, 64 blocks"},
+     "HiROM, as asked; no battery RAM, 64 blocks"},
 };
 
 class BareUpload : public TransferOfABareImage, public ::testing::WithParamInterface<BareCase> {};
@@ -141,35 +143,155 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
 INSTANTIATE_TEST_SUITE_P(Transfer, BareUpload, ::testing::ValuesIn(kBareCases),
                          [](const auto& info) { return info.param.name; });
 
-// A refused image leaves no header of its own: the closing mode byte is not the one of the image
-// that went up before.
-TEST_F(TransferOfABareImage, RefusedEmptyImageClosesWithModeZero) {
-    Bytes headered = ExpectedHeader(1, 0x1C);
-    headered.resize(512 + kBlock, 0x77);
-    copiertest::WriteBytes(images.File("BEFORE.SWC"), headered);
-    copiertest::WriteBytes(images.File("EMPTY.SFC"), {});
-    {
-        SimCopier before("");
-        Transfer(images.File("BEFORE.SWC"));
-        ASSERT_EQ(before.Header(), ExpectedHeader(1, 0x1C));
+// The made header takes the map the data shows, whatever the panel reads: a HiROM image whose
+// checksum pair was never filled in, and whose LoROM place holds only padding, reads as LoROM on
+// the panel but goes up as HiROM.
+struct MapCase {
+    const char* name;
+    bool hirom;
+    bool checksumPair;
+    uint8_t mode;
+    const char* description;
+};
+
+void PrintTo(const MapCase& mapCase, std::ostream* out) {
+    *out << mapCase.name;
+}
+
+const MapCase kMapCases[] = {
+    {"LoRomWithAPair", false, true, 0x0C, "LoROM, by the data; no battery RAM, 16 blocks"},
+    {"LoRomWithoutAPair", false, false, 0x0C, "LoROM, by the data; no battery RAM, 16 blocks"},
+    {"HiRomWithAPair", true, true, 0x3C, "HiROM, by the data; no battery RAM, 16 blocks"},
+    {"HiRomWithoutAPair", true, false, 0x3C,
+     "HiROM, by the data; the panel reads LoROM; no battery RAM, 16 blocks"},
+};
+
+class MadeHeaderMap : public TransferOfABareImage, public ::testing::WithParamInterface<MapCase> {
+};
+
+TEST_P(MadeHeaderMap, IsTheMapTheDataShows) {
+    const MapCase& mapCase = GetParam();
+    Bytes image = copiertest::BareImage(kMbitBytes, mapCase.hirom, 0, 7, mapCase.checksumPair);
+    if (mapCase.hirom) {
+        std::fill_n(image.begin() + 0x7FC0, 64, 0);  // padding where a LoROM header would be
     }
+    const std::string path = images.File("BANK.SFC");
+    copiertest::WriteBytes(path, image);
+    SimCopier copier("");
+
+    const std::string printed = Transfer(path);
+
+    EXPECT_EQ(copier.Header(), ExpectedHeader(16, mapCase.mode));
+    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
+    EXPECT_NE(printed.find("one was made for the upload (" + std::string(mapCase.description) +
+                           ")."),
+              std::string::npos)
+        << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, MadeHeaderMap, ::testing::ValuesIn(kMapCases),
+                         [](const auto& info) { return info.param.name; });
+
+// Data that is no game (random bytes, a program renamed .sfc, zeros) shows no internal header
+// anywhere: it is refused before the port is opened, unless the user names its map.
+struct NotAGameCase {
+    const char* name;
+    Bytes (*make)();
+};
+
+void PrintTo(const NotAGameCase& notAGame, std::ostream* out) {
+    *out << notAGame.name;
+}
+
+Bytes RandomBytes() {
+    return testsupport::Pattern(kMbitBytes, 99);
+}
+
+Bytes AProgram() {
+    Bytes program = testsupport::Pattern(kMbitBytes / 2, 5);
+    const uint8_t elf[] = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0};
+    std::copy(std::begin(elf), std::end(elf), program.begin());
+    return program;
+}
+
+Bytes Zeros() {
+    return Bytes(kMbitBytes, 0);
+}
+
+class NotAGame : public TransferOfABareImage, public ::testing::WithParamInterface<NotAGameCase> {
+};
+
+TEST_P(NotAGame, IsRefusedBeforeThePortIsOpenedUnlessItsMapIsNamed) {
+    const std::string path = images.File("PROGRAM.SFC");
+    const Bytes data = GetParam().make();
+    copiertest::WriteBytes(path, data);
+    {
+        SimCopier copier("");
+        const std::string printed = Transfer(path);
+
+        EXPECT_FALSE(copier.Recorded()) << "the port was opened";
+        EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);
+        const std::string message = path +
+                                    " does not look like a Super NES image: no internal header "
+                                    "at the LoROM, HiROM or ExHiROM place.";
+        EXPECT_NE(printed.find(message), std::string::npos) << printed;
+        ASSERT_FALSE(backend.Alerts().empty());
+        EXPECT_EQ(backend.Alerts().back().type, B_STOP_ALERT);
+        EXPECT_EQ(backend.Alerts().back().text.rfind(message, 0), 0u);
+    }
+    SimCopier copier("");
+    Transfer(path, HeaderMap::kLoRom);
+    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
+    EXPECT_TRUE(copier.Memory() == PaddedToBlocks(data)) << "named, it goes up as it is";
+    EXPECT_TRUE(copiertest::ReadBytes(path) == data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfer, NotAGame,
+                         ::testing::Values(NotAGameCase{"RandomBytes", RandomBytes},
+                                           NotAGameCase{"AProgram", AProgram},
+                                           NotAGameCase{"Zeros", Zeros}),
+                         [](const auto& info) { return info.param.name; });
+
+// The chip the image needs is told on the console before the upload, which goes on.
+TEST_F(TransferOfABareImage, ImageThatNeedsAChipIsWarnedAboutAndGoesUp) {
+    Bytes image = copiertest::BareImage(kMbitBytes, false, 0);
+    image[0x7FC0 + 0x16] = 0x13;  // ROM and Super FX
+    const std::string path = images.File("STARFOX.SFC");
+    copiertest::WriteBytes(path, image);
+    SimCopier copier("");
+
+    const std::string printed = Transfer(path);
+
+    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
+    const std::string warning =
+        "\nThis image needs the Super FX chip, which the copier does not have: it will only run "
+        "with that chip's cartridge in the copier's slot, if at all.\n";
+    const auto warned = printed.find(warning);
+    ASSERT_NE(warned, std::string::npos) << printed;
+    EXPECT_LT(warned, printed.find("No copier header in this image")) << "before the upload";
+    EXPECT_TRUE(copier.Memory() == PaddedToBlocks(image));
+    EXPECT_TRUE(backend.Alerts().empty()) << "a warning, no alert";
+}
+
+// An image refused before the port is opened sends nothing at all: no part of it, and no
+// closing commands that would start whatever the copier holds.
+TEST_F(TransferOfABareImage, RefusedEmptyImageSendsNothing) {
+    copiertest::WriteBytes(images.File("EMPTY.SFC"), {});
     SimCopier copier("");
 
     const std::string printed = Transfer(images.File("EMPTY.SFC"));
 
-    wire::Builder expected;
-    expected.WriteByte(0xC008, 0).Sub(5, 0, 0, 0).Sub(1, 0, 0, 0).StrobeToggle();
-    EXPECT_TRUE(copier.Wire() == expected.Get());
+    EXPECT_FALSE(copier.Recorded()) << "the port was opened";
     EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);
-    const std::string message =
-        "The image " + images.File("EMPTY.SFC") + " was not sent: it is empty.";
+    const std::string message = "The image " + images.File("EMPTY.SFC") +
+                                " was not sent: it is empty.\nNothing was sent to the copier.";
     EXPECT_NE(printed.find(message), std::string::npos) << printed;
     EXPECT_EQ(printed.find("No copier header in this image"), std::string::npos);
 }
 
 // A part file that ends inside its copier header would go up behind a header of zeros it never
-// had; the parts before it are sent.
-TEST_F(TransferOfABareImage, PartFileShorterThanItsHeaderIsRefused) {
+// had; it is found before the first part goes.
+TEST_F(TransferOfABareImage, PartFileShorterThanItsHeaderStopsTheTransferBeforeAnyPartGoes) {
     Bytes first = ExpectedHeader(2, 0x40 | 0x0C);
     first.resize(512 + 2 * kBlock, 0x31);
     Bytes second(300, 0x00);
@@ -180,22 +302,15 @@ TEST_F(TransferOfABareImage, PartFileShorterThanItsHeaderIsRefused) {
 
     const std::string printed = Transfer(images.File("GAME.1"));
 
-    wire::Builder expected;
-    expected.WriteByte(0xC008, 0).Bank(0).Write(0x0400, first.data(), 512);
-    for (uint16_t bank = 0; bank < 2; ++bank) {
-        expected.WriteByte(0xC010, 0).Bank(bank).Write(0x8000, first.data() + 512 + bank * kBlock,
-                                                       kBlock);
-    }
-    // The closing mode byte is the refused file's own, as for any refused part file.
-    expected.Sub(5, 2, 0, 0).Sub(1, 0x0C, 0, 0).StrobeToggle();
-    EXPECT_TRUE(copier.Wire() == expected.Get());
+    EXPECT_FALSE(copier.Recorded()) << "the port was opened";
     EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);
     const std::string message = "The part file " + images.File("GAME.2") +
                                 " was not sent: it holds 300 bytes, fewer than the 512 of its "
-                                "copier header.\nThe transfer was ended after 2 blocks.";
+                                "copier header.\nNothing was sent to the copier.";
     EXPECT_NE(printed.find(message), std::string::npos) << printed;
     ASSERT_FALSE(backend.Alerts().empty());
     EXPECT_EQ(backend.Alerts().back().text, message);
+    EXPECT_EQ(backend.Alerts().back().type, B_STOP_ALERT);
     EXPECT_TRUE(copiertest::ReadBytes(images.File("GAME.2")) == second);
 }
 

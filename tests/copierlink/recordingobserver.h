@@ -20,6 +20,7 @@ public:
     }
     void BlockStarted(int32_t blocksleft) override { blocks.push_back(blocksleft); }
     void Notice(const std::string& text) override { notices.push_back(text); }
+    void Warning(const std::string& text) override { warnings.push_back(text); }
     void Fault(LinkResult result, const std::string& text) override {
         faults.emplace_back(result, text);
     }
@@ -27,6 +28,7 @@ public:
     std::vector<std::string> identified;
     std::vector<int32_t> blocks;
     std::vector<std::string> notices;
+    std::vector<std::string> warnings;
     std::vector<std::pair<LinkResult, std::string>> faults;
 
 private:

@@ -68,7 +68,8 @@ struct UploadCase {
     std::string name;
     std::vector<Part> files;  // written into one folder; the first is the image chosen
     size_t partsSent;         // how many of them go out, header and blocks
-    bool completes;           // the upload ran to its end: the rule of 512 banks, bank 0 again
+    // The upload was refused before the port was opened: the copier received nothing at all.
+    bool refused;
     std::array<uint8_t, 2> blocksSent;  // what sub-command 5 carries
     uint8_t mode;                       // what sub-command 1 carries
     LinkResult linkresult = kLinkDone;
@@ -102,21 +103,22 @@ Part WithData(Part part, long bytes) {
     return part;
 }
 
-// An upload that runs to its end, and one that a part file ends early.
+// An upload that runs to its end, and one that a part file stops before anything is sent: every
+// part is opened and checked first, so the copier never starts on part of an image.
 UploadCase Uploaded(std::string name, std::vector<Part> files, size_t partsSent,
                     std::array<uint8_t, 2> blocksSent, uint8_t mode) {
-    return {std::move(name), std::move(files), partsSent, true, blocksSent, mode, kLinkDone, ""};
+    return {std::move(name), std::move(files), partsSent, false, blocksSent, mode, kLinkDone, ""};
 }
 
-UploadCase Stopped(std::string name, std::vector<Part> files, size_t partsSent,
-                   std::array<uint8_t, 2> blocksSent, uint8_t mode, LinkResult linkresult,
+UploadCase Refused(std::string name, std::vector<Part> files, LinkResult linkresult,
                    std::string message) {
-    return {std::move(name), std::move(files),  partsSent, false, blocksSent, mode,
-            linkresult,      std::move(message)};
+    return {std::move(name), std::move(files), 0, true, {}, 0, linkresult, std::move(message)};
 }
 
 const UploadCase kUploadCases[] = {
-    Uploaded("NoBlocks", {Game("GAME.SWC", 0, 0x00)}, 1, {0x00, 0x00}, 0x00),
+    // A header of no blocks would start an empty image, reported as done.
+    Refused("NoBlocks", {Game("GAME.SWC", 0, 0x00)}, kLinkPartRefused,
+            "GAME.SWC was not sent: its copier header counts 0 blocks of 8 KB."),
     Uploaded("ThreeBlocks", {Game("GAME.SWC", 3)}, 1, {0x03, 0x00}, 0x1C),
     Uploaded("ExactlyFiveHundredTwelveBlocks", {Game("BIG.SWC", 512)}, 1, {0x00, 0x02}, 0x1C),
     Uploaded("FiveHundredThirteenBlocks", {Game("HUGE.SWC", 513)}, 1, {0x01, 0x02}, 0x1C),
@@ -126,30 +128,40 @@ const UploadCase kUploadCases[] = {
              {0x01, 0x00}, 0x0C),
     Uploaded("IdBytesOfAGameImageAreUploaded", {WithId(Game("GAME.SWC", 2), 0xAA, 0xBB, 0x04)}, 1,
              {0x02, 0x00}, 0x1C),
-    Stopped("IdBytesOfAnotherFileTypeAreRefused",
-            {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)}, 0, {0x00, 0x00}, 0x25,
-            kLinkPartRefused, "SAVE.SWC was not sent: its copier header gives the file type 5"),
+    Refused("IdBytesOfAnotherFileTypeAreRefused",
+            {WithId(Game("SAVE.SWC", 2, 0x25), 0xAA, 0xBB, 0x05)}, kLinkPartRefused,
+            "SAVE.SWC was not sent: its copier header gives the file type 5"),
     Uploaded("FileTypeWithoutBothIdBytesIsUploaded",
              {WithId(Game("GAME.SWC", 2), 0xAA, 0x00, 0x05)}, 1, {0x02, 0x00}, 0x1C),
     Uploaded("TwoDigitPartsOf256Blocks",
-             {Game("GAME.1", 256, 0x40 | 0x1C), Game("GAME.2", 256, 0x0C)}, 2, {0x00, 0x02}, 0x0C),
+             {Game("GAME.1", 256, 0x40 | 0x1C), Game("GAME.2", 256, 0x1C)}, 2, {0x00, 0x02}, 0x1C),
     Uploaded("LetterPartsNameTheNextByTheirLastLetter",
-             {Game("GAMEA.SWC", 1, 0x40), Game("GAMEB.SWC", 2, 0x40), Game("GAMEC.SWC", 1, 0x08),
-              Game("GAMED.SWC", 5)},
+             {Game("GAMEA.SWC", 1, 0x40 | 0x08), Game("GAMEB.SWC", 2, 0x40 | 0x08),
+              Game("GAMEC.SWC", 1, 0x08), Game("GAMED.SWC", 5)},
              3, {0x04, 0x00}, 0x08),
     Uploaded("LastBlockCutShortGoesOutFilledWithZeros",
              {WithData(Game("SHORT.SWC", 2), kBlock + 100)}, 1, {0x02, 0x00}, 0x1C),
     // Blocks the file does not hold at all would go out as zeros, as if they were the image.
-    Stopped("HeaderCountBeyondTheFileIsRefused", {WithData(Game("SHORT.SWC", 3), kBlock + 100)}, 0,
-            {0x00, 0x00}, 0x1C, kLinkPartRefused,
+    Refused("HeaderCountBeyondTheFileIsRefused", {WithData(Game("SHORT.SWC", 3), kBlock + 100)},
+            kLinkPartRefused,
             "SHORT.SWC was not sent: its copier header counts 3 blocks of 8 KB, but the file holds "
             "2 after the header"),
-    // Neither the rule of byte 3 (mode 0x30) nor the write of 2 nor the last bank select.
-    Stopped("MissingNextPartEndsTheUpload", {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)}, 1,
-            {0x02, 0x00}, 0x4C, kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
-    Stopped("RefusedSecondPartEndsTheUploadAfterTheFirst",
-            {Game("GAME.1", 2, 0x40), WithId(Game("GAME.2", 1, 0x33), 0xAA, 0xBB, 0x06)}, 1,
-            {0x02, 0x00}, 0x33, kLinkPartRefused, "GAME.2 was not sent"),
+    // The count alone decides: bytes beyond it stay behind.
+    Uploaded("HeaderCountShortOfTheFileSendsTheCountedBlocks",
+             {WithData(Game("LONG.SWC", 2), 3 * kBlock)}, 1, {0x02, 0x00}, 0x1C),
+    Refused("MissingNextPartSendsNothing", {WithFlags(Game("GAMEA.SWC", 2, 0x40 | 0x0C), 0x80)},
+            kLinkPartMissing, "/GAMEB.SWC: No such file or directory"),
+    // With the third part missing, the first two never go: the copier would start half a game.
+    Refused("MissingThirdPartSendsNothing",
+            {Game("GAME.1", 2, 0x40 | 0x0C), Game("GAME.2", 2, 0x40 | 0x0C)}, kLinkPartMissing,
+            "/GAME.3: No such file or directory.\nNothing was sent to the copier."),
+    Refused("RefusedSecondPartSendsNothing",
+            {Game("GAME.1", 2, 0x40), WithId(Game("GAME.2", 1, 0x33), 0xAA, 0xBB, 0x06)},
+            kLinkPartRefused, "GAME.2 was not sent"),
+    // Parts that start the image one way and end it another would start it wrongly.
+    Refused("PartsThatDisagreeOnTheMapSendNothing",
+            {Game("GAME.1", 2, 0x40 | 0x0C), Game("GAME.2", 1, 0x3C)}, kLinkPartRefused,
+            "disagree on the image's map or battery RAM: "),
 };
 
 // The protocol's reading of an upload: the write to 0xC008; per part file bank 0 and its header to
@@ -157,6 +169,9 @@ const UploadCase kUploadCases[] = {
 // after more than 512 blocks a write of 2 to 0xC010, then bank 0; the closing sub-commands 5 and 1
 // and the bare strobe toggle.
 Bytes ExpectedWire(const UploadCase& upload) {
+    if (upload.refused) {
+        return {};
+    }
     wire::Builder wire;
     wire.WriteByte(0xC008, 0);
     uint32_t bank = 0;
@@ -170,12 +185,10 @@ Bytes ExpectedWire(const UploadCase& upload) {
             wire.Write(0x8000, Part::BlockSent(data, k));
         }
     }
-    if (upload.completes) {
-        if (bank > 512) {
-            wire.WriteByte(0xC010, 2);
-        }
-        wire.Bank(0);
+    if (bank > 512) {
+        wire.WriteByte(0xC010, 2);
     }
+    wire.Bank(0);
     wire.Sub(5, upload.blocksSent[0], upload.blocksSent[1], 0);
     wire.Sub(1, upload.mode, 0, 0);
     wire.StrobeToggle();
@@ -289,7 +302,9 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     EXPECT_TRUE(wire == expected)
         << "first difference at byte "
         << (std::mismatch(wire.begin(), wire.end(), expected.begin()).first - wire.begin());
-    if (logRequests) {
+    if (upload.refused) {
+        EXPECT_FALSE(copier.Recorded()) << "the port was opened";
+    } else if (logRequests) {
         EXPECT_EQ(copier.Requests(), ExpectedRequests(expected));
     }
     EXPECT_EQ(backend.Titles(), ExpectedTitles(upload));

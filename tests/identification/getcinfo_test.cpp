@@ -119,15 +119,30 @@ const Case kCases[] = {
     {"ShortImageAlertsAndGoesOn",
      Image(32767),
      {0, 0, 0, 0, 0, 0,
-      {"Super Magicom (SMC)", "", "0 Mbit", "1.0", "Japan", "<<INVALID>>", "0 Kbit", "No",
-       "Yes 32255 bytes"},
+      // Under 1 Mbit with no size declared: once "Yes 32255 bytes", the whole image a trainer.
+      {"Super Magicom (SMC)", "", "0 Mbit", "1.0", "Japan", "<<INVALID>>", "0 Kbit", "No", "No"},
       " (NTSC)\n", true}},
     {"QuarterMbitDoesNotAlert",
      HeaderlessLoRom({.title = "QUARTER", .sizeExponent = 8, .country = 1, .maker = 0x01}, 32768),
      {1, 0, 0, -512, 0, 0x01,
+      // Shorter than it declares: once "Yes 32768 bytes", the whole image a trainer.
       {"Multi Game Doctor II", "QUARTER", "2 Mbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
-       "Yes 32768 bytes"},
+       "No"},
       " (NTSC)\n [Multi File]"}},
+    // Under 1 Mbit, as 125 of 164 real homebrew images are: once "0 Mbit" and "Yes 32768 bytes".
+    {"QuarterMbitShowsItsSizeInKbitAndNoTrainer",
+     HeaderlessLoRom({.title = "QUARTER", .sizeExponent = 5, .country = 1, .maker = 0x01}, 32768),
+     {1, 0, 0, -512, 0, 0x01,
+      {"Multi Game Doctor II", "QUARTER", "256 Kbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
+       "No"},
+      " (NTSC)\n"}},
+    // Longer than it declares: the excess is the trainer (once "Yes 65536 bytes", all of it).
+    {"HalfMbitDeclaringAQuarterHasATrainerOfTheRest",
+     HeaderlessLoRom({.title = "HALF", .sizeExponent = 5, .country = 1, .maker = 0x01}, 65536),
+     {1, 0, 0, -512, 0, 0x01,
+      {"Multi Game Doctor II", "HALF", "256 Kbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
+       "Yes 32768 bytes"},
+      " (NTSC)\n"}},
     {"HeaderedShorterThanItsCopierHeader",
      Image(300)
         .Byte(5, 0x01),
@@ -138,8 +153,9 @@ const Case kCases[] = {
      Image(kHeaderedLoRomHeader + 10)
         .Bytes(kHeaderedLoRomHeader, "CUTOFFTITLEXYZ"),
      {0, 0, 0, 0, 0, 0,
+      // Once "Yes 32714 bytes": data under 1 Mbit is no trainer.
       {"Super Magicom (SMC)", "CUTOFFTITL", "0 Mbit", "1.0", "Japan", "<<INVALID>>", "0 Kbit",
-       "No", "Yes 32714 bytes"},
+       "No", "No"},
       " (NTSC)\n"}},
     {"FiveGigabytesDoNotWrap",
      HeaderedLoRom({.title = "LARGE", .sizeExponent = 12, .country = 1, .maker = 0x01},
@@ -251,7 +267,8 @@ const Case kCases[] = {
      HeaderlessLoRom({.title = "TINY", .sizeExponent = 5, .country = 1, .maker = 0x01,
          .version = 10}),
      {1, 0, 0, -512, 0, 0x01,
-      {"Multi Game Doctor II", "TINY", "0 Mbit", "1.10", "U.S.A.", "Nintendo", "0 Kbit", "No",
+      // Once "0 Mbit": 2^5 Kbyte is 256 Kbit.
+      {"Multi Game Doctor II", "TINY", "256 Kbit", "1.10", "U.S.A.", "Nintendo", "0 Kbit", "No",
        "No"},
       " (NTSC)\n"}},
 
@@ -386,18 +403,27 @@ const Case kCases[] = {
        "Yes 524288 bytes"},
       " (NTSC)\n"}},
 
-    // The title as shown: katakana decoded, other bytes replaced, at most 22 characters.
+    // The title as shown: katakana decoded, other bytes replaced, at most 21 characters.
     {"TitleDecodedForDisplay",
      HeaderlessLoRom(Plain("AB\xB1\xDF\xA1\x80\x7FZ")),
      {1, 0, 0, -512, 0, 0x01,
       {"Multi Game Doctor II", "AB\xEF\xBD\xB1\xEF\xBE\x9F\xEF\xBD\xA1\xEF\xBF\xBD\xEF\xBF\xBDZ",
        "8 Mbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No", "No"},
       " (NTSC)\n"}},
+    // The title is 21 bytes; the 22nd is the map byte (once "ABCDEFGHIJKLMNOPQRSTUV").
     {"TitleOfFullLength",
      HeaderlessLoRom(Plain("ABCDEFGHIJKLMNOPQRSTUV"))
         .Byte(kHeaderlessLoRomHeader + 22, 'X'),
      {1, 0, 0, -512, 0, 0x01,
-      {"Multi Game Doctor II", "ABCDEFGHIJKLMNOPQRSTUV", "8 Mbit", "1.0", "U.S.A.", "Nintendo",
+      {"Multi Game Doctor II", "ABCDEFGHIJKLMNOPQRSTU", "8 Mbit", "1.0", "U.S.A.", "Nintendo",
+       "0 Kbit", "No", "No"},
+      " (NTSC)\n"}},
+    // A FastROM image's map byte 0x30 is the character '0' (once "PLOT PIXEL MODE7 DEMO0").
+    {"MapByteOfAFastRomImageIsNoPartOfItsTitle",
+     HeaderlessLoRom(Plain("PLOT PIXEL MODE7 DEMO"))
+        .Byte(kHeaderlessLoRomHeader + 0x15, 0x30),
+     {1, 0, 0, -512, 0, 0x01,
+      {"Multi Game Doctor II", "PLOT PIXEL MODE7 DEMO", "8 Mbit", "1.0", "U.S.A.", "Nintendo",
        "0 Kbit", "No", "No"},
       " (NTSC)\n"}},
 };

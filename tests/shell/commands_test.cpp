@@ -42,8 +42,9 @@ protected:
         header.sizeExponent = 9;  // 4 Mbit
         header.country = 1;
         header.maker = 0x01;
+        // A copier header that counts the image's 64 blocks.
         image = fixture::Image(4 * fixture::kMbit + fixture::kCopierHeader)
-                    .Byte(0, 0x00)
+                    .Byte(0, 64)
                     .Header(fixture::kHeaderedLoRomHeader, header)
                     .WriteTo(files.Path(), "panel.smc");
     }

@@ -5,7 +5,8 @@
 
 namespace copiertest {
 
-wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed) {
+wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed,
+                      bool checksumPair) {
     wire::Bytes image = Pattern(bytes, seed);
     // Where a HiROM header keeps its checksum pair; a LoROM image must not pass that test by
     // chance.
@@ -26,7 +27,11 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     image[header + 0x19] = 1;  // country: USA
     image[header + 0x1A] = 1;  // maker
     image[header + 0x1B] = 0;  // version 1.0
-    const uint16_t complement = 0x5A5A, checksum = 0xFFFF - complement;
+    image[header + 0x3C] = 0x00;  // the reset vector: 0x8000, where the code starts
+    image[header + 0x3D] = 0x80;
+    // Homebrew and most hacks never fill in the pair: it is zero then.
+    const uint16_t complement = checksumPair ? 0x5A5A : 0;
+    const uint16_t checksum = checksumPair ? 0xFFFF - complement : 0;
     image[header + 0x1C] = complement & 0xFF;
     image[header + 0x1D] = complement >> 8;
     image[header + 0x1E] = checksum & 0xFF;

@@ -17,8 +17,11 @@ using testsupport::Pattern;
 
 constexpr std::size_t kMbitBytes = 131072;
 
-// ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed.
-wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1);
+// ramExponent n gives 2^n × 8 Kbit of battery RAM, 0 none. The data varies with seed. The
+// internal header holds a title, the map byte of its map, the size, the reset vector 0x8000 and,
+// with checksumPair, a checksum complement and checksum that add up to 0xFFFF.
+wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32_t seed = 1,
+                      bool checksumPair = true);
 
 // A game image of whole 8 KB blocks (Pattern's bytes) behind a copier header that counts them,
 // with mode in its mode byte and id in bytes 8 to 10.
