@@ -1,30 +1,26 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the panel's copier actions on a panel that is
 // never shown, on the port that DRAVLET_PORT names. Standard output is the window program's to the
 // byte; the exit status says how the action ended.
-#include <Entry.h>
-#include <Path.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
 
+#include "chosenpath.h"
 #include "commands.h"
 #include "copierheader.h"
 #include "copierlink.h"
 #include "identification.h"
 #include "partchain.h"
+#include "progressline.h"
 #include "standardoutput.h"
 #include "terminal.h"
 
 namespace {
-
-constexpr int kBlockKilobytes = 8;
 
 // Every result is named, so that a new one is a -Wswitch warning here until it has its status.
 int ExitStatusFor(LinkResult linkresult) {
@@ -57,66 +53,34 @@ uint32_t BlocksToSend(const std::string& path) {
     return static_cast<uint32_t>(std::min<uint64_t>(chain.blocks, kLargestBlockCount));
 }
 
-// The upload's progress as one line on standard error, redrawn in place as each block starts.
-class ProgressLine {
-public:
-    explicit ProgressLine(uint32_t totalBlocks) : fTotal(totalBlocks) {}
-
-    void BlockStarted() {
-        const auto now = std::chrono::steady_clock::now();
-        if (fStarted == 0) {
-            fStart = now;
-        }
-        ++fStarted;
-        Draw(now);
-    }
-
-    // The last line stays on the terminal; so does the line an alert's text comes after.
-    void EndLine() {
-        if (fDrawn) {
-            std::fputc('\n', stderr);
-            fDrawn = false;
-        }
-    }
-
-private:
-    void Draw(std::chrono::steady_clock::time_point now) {
-        const uint32_t total = fTotal > fStarted ? fTotal : fStarted;
-        const double seconds = std::chrono::duration<double>(now - fStart).count();
-        const uint32_t done = fStarted - 1;
-        char rate[32] = "-- KB/s";
-        char left[32] = "-- s left";
-        if (done > 0 && seconds > 0) {
-            std::snprintf(rate, sizeof rate, "%.0f KB/s", done * kBlockKilobytes / seconds);
-            std::snprintf(left, sizeof left, "%.0f s left", (total - done) * seconds / done);
-        }
-        std::fprintf(stderr, "\rblock %u of %u, %s, %s\033[K", fStarted, total, rate, left);
-        std::fflush(stderr);
-        fDrawn = true;
-    }
-
-    uint32_t fTotal;
-    uint32_t fStarted = 0;
-    std::chrono::steady_clock::time_point fStart;
-    bool fDrawn = false;
-};
-
-// What the copier link tells dravlet-cli: the identification's report and the countdown on
-// standard output, as the window program prints them; a progress line on a terminal of standard
-// error's own; each fault on standard output and, unless that is the very terminal, on standard
-// error too.
+// What the copier link tells dravlet-cli: the identification's report on standard output, as the
+// window program prints it; on a terminal one progress line in place of the countdown lines,
+// which go into a file or pipe as the window program prints them (with the progress line on a
+// terminal of standard error's own); each fault on standard output and, unless that is the very
+// terminal, on standard error too.
 class CliLink final : public LinkObserver {
 public:
     CliLink(StandardOutput& out, uint32_t totalBlocks) : fOut(out) {
-        if (StderrShowsProgress()) {
-            fProgress = std::make_unique<ProgressLine>(totalBlocks);
+        if (StdoutIsTerminal()) {
+            fProgress = std::make_unique<ProgressLine>(totalBlocks, [this](std::string_view text) {
+                // The report's last line (the copier line, say) may lack its newline: the
+                // progress line is drawn under it, not over it.
+                if (fLineOpen) {
+                    fOut.Put('\n');
+                    fLineOpen = false;
+                }
+                fOut.Write(text);
+                fOut.Flush();
+            });
+            fCountdown = false;
+        } else if (StderrShowsProgress()) {
+            fProgress = std::make_unique<ProgressLine>(totalBlocks, [](std::string_view text) {
+                std::fwrite(text.data(), 1, text.size(), stderr);
+                std::fflush(stderr);
+            });
         }
     }
-    ~CliLink() override {
-        if (fProgress) {
-            fProgress->EndLine();
-        }
-    }
+    ~CliLink() override { EndProgress(); }
     CliLink(const CliLink&) = delete;
     CliLink& operator=(const CliLink&) = delete;
 
@@ -134,6 +98,7 @@ public:
         }
         fOut.Write(identification.Console());
         fOut.Flush();
+        fLineOpen = !identification.Console().empty() && identification.Console().back() != '\n';
         image.identified = true;
         image.hirom = identification.cartridge.h == 1;
         return image;
@@ -143,6 +108,9 @@ public:
         if (fProgress) {
             fProgress->BlockStarted();
         }
+        if (!fCountdown) {
+            return;
+        }
         char line[16];
         std::snprintf(line, sizeof line, "%3d\n", static_cast<int>(blocksleft - 1));
         fOut.Write(line);
@@ -150,13 +118,27 @@ public:
     }
 
     void Notice(const std::string& text) override {
+        EndProgress();
         fOut.Write("\n" + text + "\n");
         fOut.Flush();
+    }
+
+    // Ends the progress line; on a terminal of standard output's own, with what was sent.
+    void Finish(const CopierLink& link) {
+        if (!fProgress) {
+            return;
+        }
+        fProgress->EndLine();
+        if (!fCountdown && link.Result() == kLinkDone && link.BlocksSent() > 0) {
+            fOut.Write(fProgress->Summary(link.BlocksSent()) + "\n");
+            fOut.Flush();
+        }
     }
 
     void Warning(const std::string& text) override { ToStderr(text, kNotice); }
 
     void Fault(LinkResult, const std::string& text) override {
+        EndProgress();
         fOut.Write("\n" + text + "\n");
         fOut.Flush();
         ToStderr(text, kFailure);
@@ -171,14 +153,20 @@ private:
         if (kind == kFailure && StderrSharesStdoutTerminal()) {
             return;
         }
+        EndProgress();
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+
+    void EndProgress() {
         if (fProgress) {
             fProgress->EndLine();
         }
-        std::fprintf(stderr, "%s\n", text.c_str());
     }
 
     StandardOutput& fOut;
     std::unique_ptr<ProgressLine> fProgress;
+    bool fCountdown = true;  // the countdown lines, where no progress line stands in for them
+    bool fLineOpen = false;  // what standard output shows last has no newline yet
 };
 
 // While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
@@ -211,19 +199,6 @@ private:
     struct sigaction fSaved[std::size(kSignals)]{};
 };
 
-// The path a file given on the command line stands for, as the window's file panel resolves a
-// choice: a link stands for the file it points to; a link whose target is gone, for itself, so
-// that the message names the file it cannot open.
-std::string ChosenPath(const std::string& file) {
-    entry_ref ref;
-    get_ref_for_path(file.c_str(), &ref);  // an unusable path leaves it empty, as the panel would
-    BPath path;
-    if (BEntry(&ref, true).GetPath(&path) != B_OK) {
-        BEntry(&ref).GetPath(&path);
-    }
-    return path.Path() != nullptr ? path.Path() : "";
-}
-
 int Transfer(StandardOutput& out, const std::string& file, const std::string& map) {
     InterruptsEndTheUpload interrupts;
     const std::string path = ChosenPath(file);
@@ -240,6 +215,7 @@ int Transfer(StandardOutput& out, const std::string& file, const std::string& ma
     CliLink observer(out, BlocksToSend(path));
     CopierLink link(observer);
     link.Transfer(path.c_str(), headermap);
+    observer.Finish(link);
     return ExitStatusFor(link.Result());
 }
 
@@ -285,7 +261,8 @@ void AddRunCartOptions(CLI::App& runCart, Run& run) {
 const Subcommand kTransferSubcommand = {
     "transfer",
     "Identify a Super NES image, upload it to the copier and start it. An image without a "
-    "copier header goes up with one made from its identification.",
+    "copier header goes up with one made for it, mapped as its data shows (--map names the "
+    "map); data that looks like no image is refused.",
     AddTransferOptions};
 const Subcommand kUnlockSubcommand = {"unlock", "Send the copier its unlock command.",
                                       AddUnlockOptions};

@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "cartridgecodes.h"
+#include "chosenpath.h"
 #include "commands.h"
 #include "copierheader.h"
 #include "imageverification.h"
-#include "madeheader.h"
 #include "inputfile.h"
+#include "madeheader.h"
 #include "outputfile.h"
 #include "partchain.h"
 #include "standardoutput.h"
@@ -241,30 +242,35 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
 }
 
 int Strip(StandardOutput& console, const std::string& file, const std::string& out, bool force) {
-    InputFile in;
-    if (const int status = OpenInput(in, file)) {
-        return status;
+    PartChain chain(file);
+    ChainPart part;
+    std::string reason;
+    if (chain.Next(part, reason) != PartChain::Step::kPart) {
+        return Refuse(kExitImageNotOpened, "cannot open " + file + ": " + reason + ".");
     }
-    if (!HasCopierHeader(in.Size())) {
+    if (part.headerless) {
         return Refuse(kExitWrongKind, file + " has no copier header: its length, " +
-                                          Bytes(in.Size()) +
+                                          Bytes(part.Size()) +
                                           ", is a multiple of 1024, as a bare image's is.");
     }
-    if (in.Size() <= static_cast<off_t>(kCopierHeaderSize)) {
+    if (part.Size() <= static_cast<off_t>(kCopierHeaderSize)) {
         return Refuse(kExitWrongKind, file + " holds no image after a copier header: it is " +
-                                          Bytes(in.Size()) + " long.");
+                                          Bytes(part.Size()) + " long.");
     }
-    CopierHeader header;
-    if (const int status = ReadInput(in, 0, header.data(), header.size())) {
-        return status;
-    }
-    if ((header[kModeField] & kModeMoreParts) != 0) {
+    if (part.MorePartsFollow()) {
         return Refuse(kExitWrongKind,
                       file +
                           " is one part file of a split image: its copier header says a "
                           "further part file follows. Join the parts first (dravlet-cli join " +
                           file + " -o OUT), then strip the joined file.");
     }
+    // The rule the upload and join follow: a header whose count says nothing of the data, or more
+    // than the file holds, is no copier file's.
+    if (const std::string refusal = PartRefusal(part); !refusal.empty()) {
+        return Refuse(kExitWrongKind, file + " was not stripped: " + refusal + ".");
+    }
+    InputFile in;
+    in.Adopt(std::move(part));
     if (const int status = CheckOutput(out, force, {&in})) {
         return status;
     }
@@ -285,57 +291,38 @@ struct Part {
 };
 
 int Join(StandardOutput& console, const std::string& first, const std::string& out, bool force) {
-    std::vector<std::unique_ptr<Part>> parts;
-    CopierHeader joined;
-    uint64_t total = 0;
-    PartChain chain(first);
-    for (;;) {
-        ChainPart chained;
-        std::string reason;
-        const PartChain::Step step = chain.Next(chained, reason);
-        if (step == PartChain::Step::kEnd) {
+    // The chain as the upload walks it: from the file the first part's name stands for.
+    CheckedChain chain;
+    const ChainFailure failure = CheckChain(ChosenPath(first), chain);
+    switch (failure.kind) {
+        case ChainFailure::kNone:
             break;
-        }
-        if (step == PartChain::Step::kNoName) {
+        case ChainFailure::kFirstNotOpened:
+        case ChainFailure::kNotOpened:
             return Refuse(kExitImageNotOpened,
-                          "the image goes on after the part file " + chain.Previous() +
+                          "cannot open " + failure.path + ": " + failure.reason + ".");
+        case ChainFailure::kNoName:
+            return Refuse(kExitImageNotOpened,
+                          "the image goes on after the part file " + failure.path +
                               ", but no name for a further part file follows from its name.");
-        }
-        if (step == PartChain::Step::kNotOpened) {
-            return Refuse(kExitImageNotOpened,
-                          "cannot open " + chain.Tried() + ": " + reason + ".");
-        }
-        const std::string& path = chained.path;
-        const off_t size = chained.Size();
-        if (chained.headerless) {
-            return Refuse(kExitWrongKind, first + " has no copier header: its length, " +
-                                              Bytes(size) +
-                                              ", is a multiple of 1024, as a bare image's is.");
-        }
-        if (size < static_cast<off_t>(kCopierHeaderSize)) {
+        case ChainFailure::kRefused:
             return Refuse(kExitWrongKind,
-                          path + " is " + Bytes(size) + " long, shorter than a copier header.");
-        }
-        if (chained.headerRead < kCopierHeaderSize) {
-            return Refuse(kExitImageNotOpened,
-                          "cannot read " + path + ": it became shorter while it was read.");
-        }
+                          failure.path + " was not joined: " + failure.reason + ".");
+        case ChainFailure::kTooManyBlocks:
+        case ChainFailure::kDisagreement:
+            return Refuse(kExitWrongKind, "the image was not joined: " + failure.reason + ".");
+    }
+    if (chain.parts.front().headerless) {
+        return Refuse(kExitWrongKind, first + " has no copier header: its length, " +
+                                          Bytes(chain.parts.front().Size()) +
+                                          ", is a multiple of 1024, as a bare image's is.");
+    }
+    const uint64_t total = chain.blocks;
+    CopierHeader joined = chain.parts.front().header;
+    std::vector<std::unique_ptr<Part>> parts;
+    for (ChainPart& chained : chain.parts) {
         auto part = std::make_unique<Part>();
         part->blocks = HeaderBlockCount(chained.header.data());
-        if (part->blocks > BlocksHeld(size)) {
-            return Refuse(kExitWrongKind, path + " is cut short: its copier header counts " +
-                                              Blocks(part->blocks) + " of 8 KB, but it holds " +
-                                              std::to_string(BlocksHeld(size)) + ".");
-        }
-        total += part->blocks;
-        if (total > kLargestBlockCount) {
-            return Refuse(kExitWrongKind, "the part files from " + first + " on hold more than " +
-                                              "the 65535 blocks of 8 KB that one copier header "
-                                              "can count.");
-        }
-        if (parts.empty()) {
-            joined = chained.header;
-        }
         part->file.Adopt(std::move(chained));
         parts.push_back(std::move(part));
     }
@@ -386,7 +373,7 @@ CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
 }
 
 HeaderMap MapOption(const std::string& map) {
-    return map.empty() ? HeaderMap::kByTheData
+    return map.empty()      ? HeaderMap::kByTheData
            : map == "hirom" ? HeaderMap::kHiRom
                             : HeaderMap::kLoRom;
 }
@@ -430,7 +417,8 @@ void AddJoinOptions(CLI::App& command, Run& run) {
 const Subcommand kSwcSubcommand = {
     "swc",
     "Make the copier file of an image without a copier header, for the copier's floppy drive: a "
-    "copier header made from the identification, then the image padded to whole 8 KB blocks.",
+    "copier header mapped as the image's data shows (--map names the map), then the image "
+    "padded to whole 8 KB blocks.",
     AddSwcOptions};
 const Subcommand kStripSubcommand = {
     "strip", "Make the image without its copier header of a copier file.", AddStripOptions};

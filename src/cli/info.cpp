@@ -2,12 +2,15 @@
 // or as JSON Lines.
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "chips.h"
 #include "commands.h"
+#include "copierheader.h"
 #include "identification.h"
 #include "imagefile.h"
 #include "imageverification.h"
@@ -17,7 +20,21 @@
 
 namespace {
 
-void PrintText(StandardOutput& out, const Identification& identification) {
+// The reason an image could not be opened, in the system's words.
+std::string OpenFailure(const Identification& identification) {
+    return identification.openError != 0 ? std::strerror(identification.openError)
+                                         : "it is not a regular file";
+}
+
+// The title as the panel shows it, without the spaces that pad it to its 21 bytes.
+std::string TrimmedTitle(const Identification& identification) {
+    std::string title = identification.report.labels[kTitleLine];
+    title.erase(title.find_last_not_of(' ') + 1);
+    return title;
+}
+
+void PrintText(StandardOutput& out, const std::string& path, const Identification& identification) {
+    out.Write("File: " + path + "\n");
     const std::string& console = identification.Console();
     out.Write(console);
     if (!identification.identified) {
@@ -31,6 +48,9 @@ void PrintText(StandardOutput& out, const Identification& identification) {
         out.Put(' ');
         out.Write(identification.report.labels[line]);
         out.Put('\n');
+    }
+    if (const char* chip = identification.cartridge.Chip()) {
+        out.Write(ChipWarning(chip) + "\n");
     }
 }
 
@@ -65,6 +85,9 @@ public:
         fLine.String(identification.Console());
         if (identification.identified) {
             AddIdentified(identification);
+        } else {
+            fLine.Key("error");
+            fLine.String(OpenFailure(identification));
         }
         if (verdict != nullptr) {
             AddVerdict(*verdict, identification.cartridge.h);
@@ -95,6 +118,20 @@ private:
         }
         fLine.Key("filembit");
         fLine.Number(cartridge.filembit);
+        fLine.Key("bytes");
+        fLine.Integer(identification.length);
+        fLine.Key("header");
+        fLine.Bool(HasCopierHeader(identification.length));
+        fLine.Key("map");
+        fLine.String(cartridge.h == 1 ? "HiROM" : "LoROM");
+        fLine.Key("title");
+        fLine.String(TrimmedTitle(identification));
+        fLine.Key("chip");
+        if (const char* chip = cartridge.Chip()) {
+            fLine.String(chip);
+        } else {
+            fLine.Null();
+        }
     }
 
     void AddVerdict(const Verdict& verdict, int h) {
@@ -159,11 +196,11 @@ int Identify(StandardOutput& out, const std::vector<std::string>& files, bool js
         if (!identification.identified) {
             status = kExitImageNotOpened;
             std::fprintf(stderr,
-                         "dravlet-cli info: \"%s\" could not be opened as an image; give a "
+                         "dravlet-cli info: \"%s\" could not be opened as an image: %s; give a "
                          "readable regular file\n",
-                         path.c_str());
+                         path.c_str(), OpenFailure(identification).c_str());
         } else if (identification.shortImage) {
-            std::fprintf(stderr, "%s\n", kShortImageNotice);
+            std::fprintf(stderr, "dravlet-cli info: %s: %s\n", path.c_str(), kShortImageNotice);
         }
         const Verdict* verified = nullptr;
         if (verifier != nullptr && identification.identified) {
@@ -183,7 +220,7 @@ int Identify(StandardOutput& out, const std::vector<std::string>& files, bool js
             if (i > 0) {
                 out.Put('\n');
             }
-            PrintText(out, identification);
+            PrintText(out, path, identification);
             if (verified != nullptr) {
                 out.Write(VerdictText(*verified, PanelMap(identification.cartridge.h)));
             }
@@ -199,20 +236,25 @@ int Identify(StandardOutput& out, const std::vector<std::string>& files, bool js
 
 void AddInfoOptions(CLI::App& info, Run& run) {
     info.footer(
-        "For each FILE, in order, the text form prints the identification's console report "
-        "(banner, region line, copier line, multi-file markers) exactly as the window program "
-        "prints it, ends it with a newline if it lacks one, then the nine panel lines "
-        "\"<caption> <value>\" from Format: to Intro/Trainer:; a blank line separates files.\n"
+        "For each FILE, in order, the text form prints a line \"File: FILE\", the "
+        "identification's console report (banner, region line, copier line, multi-file markers) "
+        "exactly as the window program prints it, ends it with a newline if it lacks one, then "
+        "the nine panel lines \"<caption> <value>\" from Format: to Intro/Trainer: and, when the "
+        "image needs a chip the copier does not have (Super FX, SA-1, DSP, ...), a line that "
+        "says so; a blank line separates files.\n"
         "--json prints one JSON object per line instead, with the keys \"path\", \"console\" "
         "(the console report), \"labels\" (the nine values by caption: \"Format\", \"Title\", "
         "\"Size\", \"Version\", \"Country\", \"Maker\", \"Battery Ram\", \"High-Rom\", "
         "\"Intro/Trainer\") and the decoded integers \"format\", \"h\", \"kk\", \"hdrbase\", "
-        "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\" and the number \"filembit\".\n"
+        "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\", the number \"filembit\", "
+        "\"bytes\" (the file's length), \"header\" (true when the length shows a copier header), "
+        "\"map\" (\"LoROM\" or \"HiROM\", the panel's reading), \"title\" (without the spaces "
+        "that pad it) and \"chip\" (the chip the image needs, or null).\n"
         "A FILE that cannot be opened, or is not a regular file (a directory, a FIFO), gets the "
-        "\"Velk Error\" message on standard output (in --json, an object with \"path\" and "
-        "\"console\" only) and a note on standard error; the other files are still identified "
-        "and the exit status is 1. An image of less than .25 Mbit is still identified; its "
-        "notice goes to standard error.\n"
+        "\"Velk Error\" message on standard output (in --json, an object with \"path\", "
+        "\"console\" and \"error\", the system's reason) and a note with the reason on standard "
+        "error; the other files are still identified and the exit status is 1. An image of less "
+        "than .25 Mbit is still identified; its notice, with its name, goes to standard error.\n"
         "--verify adds, after each identified file's panel lines, a second opinion read from the "
         "whole file: \"Checksum: good (0xNNNN)\" or \"Checksum: bad (stored 0xNNNN, complement "
         "0xNNNN, computed 0xNNNN)\" (the 16-bit sum of the ROM data, the copier header left out, "

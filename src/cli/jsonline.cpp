@@ -205,6 +205,11 @@ void JsonLine::Bool(bool value) {
     fAfterValue = true;
 }
 
+void JsonLine::Null() {
+    Append(std::string_view("null"));
+    fAfterValue = true;
+}
+
 void JsonLine::BeginObject() {
     Append('{');
     fAfterValue = false;

@@ -21,6 +21,7 @@ public:
     void Integer(long long value);
     void Number(double value);
     void Bool(bool value);
+    void Null();
     // An object as the value of the key just written, up to its EndObject.
     void BeginObject();
     void EndObject();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "helptext.h"
 #include "standardoutput.h"
 
 namespace {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& helpOrVersion) {
         std::ostringstream text;
         const int status = app.exit(helpOrVersion, text);
-        output.Write(text.str());
+        output.Write(WrapHelp(text.str(), HelpWidth()));
         return output.Finish(status);
     } catch (const CLI::ParseError& error) {
         if (IsUnknownCommand(FirstWord(argc, argv))) {

@@ -15,6 +15,10 @@ bool SameFile(int one, int other) {
 
 }  // namespace
 
+bool StdoutIsTerminal() {
+    return isatty(STDOUT_FILENO) != 0;
+}
+
 bool StderrIsTerminal() {
     return isatty(STDERR_FILENO) != 0;
 }

@@ -68,9 +68,8 @@ PlanOutcome RefusedChain(const ChainFailure& failure) {
                            "The image goes on after the part file " + failure.path +
                                ", but no name for a further part file follows from its name.");
         case ChainFailure::kRefused:
-            return Refused(kLinkPartRefused,
-                           "The part file " + failure.path + " was not sent: " + failure.reason +
-                               ".");
+            return Refused(kLinkPartRefused, "The part file " + failure.path +
+                                                 " was not sent: " + failure.reason + ".");
         case ChainFailure::kTooManyBlocks:
         case ChainFailure::kDisagreement:
             return Refused(kLinkPartRefused, "The image was not sent: " + failure.reason + ".");
@@ -94,8 +93,8 @@ PlanOutcome PlanBareImage(const ChainPart& part, HeaderMap map, UploadPlan& plan
     ImageVerifier verifier;
     std::string error;
     if (!ChooseMadeHeader(verifier, part.file.Get(), size, map, plan.choice, error)) {
-        return Refused(kLinkImageNotOpened, "The image " + part.path + " could not be read: " +
-                                                error + ".");
+        return Refused(kLinkImageNotOpened,
+                       "The image " + part.path + " could not be read: " + error + ".");
     }
     // Data that is no game would go up as one; a user who knows better names the map.
     if (!plan.choice.looksLikeAnImage && map == HeaderMap::kByTheData) {

@@ -7,8 +7,8 @@
 #include "cartridgecodes.h"
 #include "chips.h"
 #include "copierheader.h"
-#include "imagefile.h"
 #include "headersigns.h"
+#include "imagefile.h"
 #include "internalheader.h"
 
 namespace {

@@ -71,4 +71,3 @@ int ScoreHeader(CartridgeMap map, const InternalHeader& header,
     };
     return static_cast<int>(std::count(std::begin(signs), std::end(signs), true));
 }
-

@@ -166,8 +166,8 @@ ChainFailure CheckChain(const std::string& first, CheckedChain& chain) {
                 failure.path = walk.Previous();
                 return failure;
             case PartChain::Step::kNotOpened:
-                failure.kind = chain.parts.empty() ? ChainFailure::kFirstNotOpened
-                                                   : ChainFailure::kNotOpened;
+                failure.kind =
+                    chain.parts.empty() ? ChainFailure::kFirstNotOpened : ChainFailure::kNotOpened;
                 failure.path = walk.Tried();
                 return failure;
             case PartChain::Step::kPart:
@@ -193,8 +193,8 @@ ChainFailure CheckChain(const std::string& first, CheckedChain& chain) {
             failure.kind = ChainFailure::kDisagreement;
             failure.reason = part.path + " and " + head.path +
                              " disagree on the image's map or battery RAM: " + head.path +
-                             "'s copier header says " + DescribeMode(firstMode) + ", " +
-                             part.path + "'s says " + DescribeMode(mode);
+                             "'s copier header says " + DescribeMode(firstMode) + ", " + part.path +
+                             "'s says " + DescribeMode(mode);
             return failure;
         }
         if (chain.blocks > kLargestBlockCount) {

@@ -21,8 +21,8 @@ bool ChooseMadeHeader(ImageVerifier& verifier, int image, off_t size, HeaderMap 
     choice.made.hirom = choice.map != CartridgeMap::kLoRom;
     choice.made.ramsize = RamKbit(verdict.header[kRamExponentField]);
     choice.chip = verdict.LooksLikeAnImage() ? ChipName(verdict.header[kCartridgeTypeField],
-                                                         verdict.extended[kChipSubtypeField])
-                                              : nullptr;
+                                                        verdict.extended[kChipSubtypeField])
+                                             : nullptr;
     return true;
 }
 

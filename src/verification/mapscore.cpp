@@ -1,9 +1,8 @@
 #include "mapscore.h"
 
-
 ScoredMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
-                      const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
-                      std::uint64_t dataLength) {
+                   const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
+                   std::uint64_t dataLength) {
     ScoredMap best;
     int bestScore = -1;
     for (std::size_t i = 0; i < headers.size(); ++i) {

@@ -16,5 +16,5 @@ struct ScoredMap {
     int signs = 0;
 };
 ScoredMap ScoreMap(const std::array<InternalHeader, kMapCount>& headers,
-                      const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
-                      std::uint64_t dataLength);
+                   const std::array<bool, kMapCount>& held, std::uint16_t computedChecksum,
+                   std::uint64_t dataLength);

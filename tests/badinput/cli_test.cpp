@@ -192,12 +192,20 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     const std::string message = Expand(badCase.message, scene, folder, portPath);
     EXPECT_NE(run.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << run.out.substr(0, 2000);
-    // info goes on with its next file: a note on standard error stands for the alert.
-    const std::vector<std::string> alerts =
-        badCase.action == Action::kInformation && !badCase.identified
-            ? std::vector<std::string>{"dravlet-cli info: \"{chosen}\" could not be opened as an "
-                                       "image; give a readable regular file"}
-            : badCase.alerts;
+    // info goes on with its next file: a note on standard error, with the system's reason,
+    // stands for the alert.
+    const bool noted = badCase.action == Action::kInformation && !badCase.identified;
+    if (noted) {
+        const std::string note = Expand(
+            "dravlet-cli info: \"{chosen}\" could not be opened as an "
+            "image: ",
+            scene, folder, portPath);
+        const auto noteAt = run.err.find(note);
+        ASSERT_NE(noteAt, std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("; give a readable regular file\n", noteAt), std::string::npos)
+            << run.err;
+    }
+    const std::vector<std::string> alerts = noted ? std::vector<std::string>{} : badCase.alerts;
     std::size_t at = 0;
     for (const std::string& alert : alerts) {
         const std::string text = Expand(alert, scene, folder, portPath) + "\n";

@@ -19,6 +19,7 @@
 #include "bare_image.h"
 #include "commands.h"
 #include "headless_panel.h"
+#include "pattern.h"
 #include "recording_backend.h"
 #include "simcopier.h"
 #include "stdoutcapture.h"
@@ -309,10 +310,35 @@ const Refusal kRefusals[] = {
      {"join", "{dir}/PART.1", "-o", "{dir}/OUT"},
      kExitImageNotOpened,
      "cannot open {dir}/PART.2: No such file or directory."},
+    {"JoinOfAHeaderCountingNoBlocks",
+     {"join", "{dir}/NOBLOCKS.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/NOBLOCKS.SWC was not joined: its copier header counts 0 blocks of 8 KB."},
+    {"StripOfAHeaderCountingNoBlocks",
+     {"strip", "{dir}/NOBLOCKS.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/NOBLOCKS.SWC was not stripped: its copier header counts 0 blocks of 8 KB."},
+    {"StripOfACutFile",
+     {"strip", "{dir}/CUT.SWC", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/CUT.SWC was not stripped: its copier header counts 5 blocks of 8 KB, but the file "
+     "holds 1 after the header; it may have been cut short."},
+    {"JoinOfPartsThatDisagreeOnTheMap",
+     {"join", "{dir}/MIXED.1", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "the image was not joined: {dir}/MIXED.2 and {dir}/MIXED.1 disagree on the image's map or "
+     "battery RAM: {dir}/MIXED.1's copier header says LoROM, no battery RAM, {dir}/MIXED.2's says "
+     "HiROM, no battery RAM."},
+    {"SwcOfDataThatIsNoImage",
+     {"swc", "{dir}/PROGRAM.SFC", "-o", "{dir}/OUT"},
+     kExitPartFileFailed,
+     "{dir}/PROGRAM.SFC does not look like a Super NES image: no internal header at the LoROM, "
+     "HiROM or ExHiROM place."},
     {"JoinOfACutPart",
      {"join", "{dir}/CUT.SWC", "-o", "{dir}/OUT"},
      kExitWrongKind,
-     "{dir}/CUT.SWC is cut short: its copier header counts 5 blocks of 8 KB, but it holds 1."},
+     "{dir}/CUT.SWC was not joined: its copier header counts 5 blocks of 8 KB, but the file "
+     "holds 1 after the header; it may have been cut short."},
     {"TransferWithAMapOfACopierFile",
      {"transfer", "--map", "hirom", "{dir}/GAME.SWC"},
      kExitUsage,
@@ -336,6 +362,13 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
     copiertest::WriteBytes(images.File("HEADER.SWC"), ExpectedHeader(0, 0x0C));
     copiertest::WriteBytes(images.File("CUT.SWC"),
                            Concatenated(ExpectedHeader(5, 0x0C), Bytes(100)));
+    copiertest::WriteBytes(images.File("NOBLOCKS.SWC"),
+                           Concatenated(ExpectedHeader(0, 0x0C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("MIXED.1"),
+                           Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("MIXED.2"),
+                           Concatenated(ExpectedHeader(1, 0x3C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("PROGRAM.SFC"), testsupport::Pattern(65536, 3));
     std::filesystem::create_directory(images.Path() / "FOLDER");
     auto expand = [&images](std::string text) {
         for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
@@ -493,6 +526,74 @@ TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
     EXPECT_NE(shown.find("s left"), std::string::npos) << shown;
     EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "one line, ended once: " << shown;
     EXPECT_EQ(run.out.find("block"), std::string::npos) << "standard output stays the program's";
+}
+
+// With standard output on a terminal, the progress line stands in for the countdown lines, and the
+// end says what was sent.
+TEST(CliTransfer, OnATerminalShowsTheProgressLineInPlaceOfTheCountdownAndWhatWasSent) {
+    TempDir images;
+    const std::string image = images.File("GAME.SWC");
+    copiertest::WriteBytes(image, CopierFile(6, 0x0C));
+    SimCopier copier("");
+
+    Terminal terminal;
+    ASSERT_GE(terminal.Fd(), 0);
+    const CliRun run = RunCli({"transfer", image}, terminal.Fd(), terminal.Fd());
+    const std::string shown = terminal.Shown();
+
+    EXPECT_EQ(run.status, kExitDone);
+    EXPECT_NE(shown.find("\rblock 6 of 6, "), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("  5\r\n"), std::string::npos) << "no countdown line: " << shown;
+    EXPECT_NE(shown.find("\nSent 6 blocks (48 KB) in "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Super Wild Card (SWC)\n\rblock 1 of 6"), std::string::npos)
+        << "the report's last line stays, the progress line under it: " << shown;
+    const Bytes file = CopierFile(6, 0x0C);
+    EXPECT_TRUE(copier.Memory() == Bytes(file.begin() + 512, file.end()));
+}
+
+// Data that is no game goes nowhere: refused before the port is opened, with its reason on standard
+// error and the status of a refused image; a chip the image needs is told there before it goes.
+TEST(CliTransfer, RefusesDataThatIsNoImageAndWarnsOfAChip) {
+    TempDir images;
+    copiertest::WriteBytes(images.File("PROGRAM.SFC"), testsupport::Pattern(65536, 3));
+    Bytes superFx = copiertest::BareImage(copiertest::kMbitBytes, false, 0);
+    superFx[0x7FC0 + 0x16] = 0x15;  // ROM, RAM, battery and Super FX
+    copiertest::WriteBytes(images.File("STARFOX.SFC"), superFx);
+    {
+        SimCopier copier("");
+        const CliRun run = RunCli({"transfer", images.File("PROGRAM.SFC")});
+        EXPECT_EQ(run.status, kExitPartFileFailed);
+        EXPECT_NE(
+            run.err.find(images.File("PROGRAM.SFC") + " does not look like a Super NES image"),
+            std::string::npos)
+            << run.err;
+        EXPECT_FALSE(copier.Recorded()) << "the port was opened";
+    }
+    SimCopier copier("");
+    const CliRun run = RunCli({"transfer", images.File("STARFOX.SFC")});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err,
+              "This image needs the Super FX chip, which the copier does not have: it will only "
+              "run with that chip's cartridge in the copier's slot, if at all.\n");
+    EXPECT_TRUE(copier.Memory() == superFx);
+}
+
+// A first part named by a link: join walks the parts where the link points, as the upload does.
+TEST(CliJoin, FollowsThePartsWhereALinkToTheFirstPoints) {
+    TempDir images;
+    std::filesystem::create_directory(images.Path() / "parts");
+    const Bytes first = Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192, 1));
+    const Bytes second = Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192, 2));
+    copiertest::WriteBytes(images.File("parts/GAME.1"), first);
+    copiertest::WriteBytes(images.File("parts/GAME.2"), second);
+    std::filesystem::create_symlink(images.File("parts/GAME.1"), images.File("LINK.1"));
+
+    const CliRun run = RunCli({"join", images.File("LINK.1"), "-o", images.File("JOINED.SWC")});
+
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_TRUE(
+        ReadBytes(images.File("JOINED.SWC")) ==
+        Concatenated(ExpectedHeader(2, 0x0C), Concatenated(Bytes(8192, 1), Bytes(8192, 2))));
 }
 
 // What a user sees of a stand-alone action when both outputs go to one terminal, and when they go

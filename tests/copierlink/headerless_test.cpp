@@ -166,8 +166,7 @@ const MapCase kMapCases[] = {
      "HiROM, by the data; the panel reads LoROM; no battery RAM, 16 blocks"},
 };
 
-class MadeHeaderMap : public TransferOfABareImage, public ::testing::WithParamInterface<MapCase> {
-};
+class MadeHeaderMap : public TransferOfABareImage, public ::testing::WithParamInterface<MapCase> {};
 
 TEST_P(MadeHeaderMap, IsTheMapTheDataShows) {
     const MapCase& mapCase = GetParam();
@@ -183,9 +182,9 @@ TEST_P(MadeHeaderMap, IsTheMapTheDataShows) {
 
     EXPECT_EQ(copier.Header(), ExpectedHeader(16, mapCase.mode));
     EXPECT_EQ(panel.View().link.Result(), kLinkDone);
-    EXPECT_NE(printed.find("one was made for the upload (" + std::string(mapCase.description) +
-                           ")."),
-              std::string::npos)
+    EXPECT_NE(
+        printed.find("one was made for the upload (" + std::string(mapCase.description) + ")."),
+        std::string::npos)
         << printed;
 }
 
@@ -218,8 +217,7 @@ Bytes Zeros() {
     return Bytes(kMbitBytes, 0);
 }
 
-class NotAGame : public TransferOfABareImage, public ::testing::WithParamInterface<NotAGameCase> {
-};
+class NotAGame : public TransferOfABareImage, public ::testing::WithParamInterface<NotAGameCase> {};
 
 TEST_P(NotAGame, IsRefusedBeforeThePortIsOpenedUnlessItsMapIsNamed) {
     const std::string path = images.File("PROGRAM.SFC");

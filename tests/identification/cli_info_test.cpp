@@ -122,7 +122,9 @@ TEST_F(CliInfo, TextFormPrintsEachReportWithThePanelLines) {
     const CliRun run = RunCli(directory, arguments);
 
     EXPECT_EQ(run.status, 1);
-    const std::string expected = ConsoleOf(plain) +
+    // Each report starts with the file it is of.
+    const auto file = [](const std::string& path) { return "File: " + path + "\n"; };
+    const std::string expected = file(plain) + ConsoleOf(plain) +
                                  "Format: Multi Game Doctor II\n"
                                  "Title: SUPER TEST\n"
                                  "Size: 8 Mbit\n"
@@ -133,8 +135,9 @@ TEST_F(CliInfo, TextFormPrintsEachReportWithThePanelLines) {
                                  "High-Rom: No\n"
                                  "Intro/Trainer: No\n"
                                  "\n" +
-                                 VelkError(missing) + "\n" + VelkError(folder) + "\n" +
-                                 VelkError(fifo) + "\n" + ConsoleOf(tiny) +
+                                 file(missing) + VelkError(missing) + "\n" + file(folder) +
+                                 VelkError(folder) + "\n" + file(fifo) + VelkError(fifo) + "\n" +
+                                 file(tiny) + ConsoleOf(tiny) +
                                  "\n"
                                  "Format: Super Magicom (SMC)\n"
                                  "Title: \n"
@@ -146,10 +149,20 @@ TEST_F(CliInfo, TextFormPrintsEachReportWithThePanelLines) {
                                  "High-Rom: No\n"
                                  "Intro/Trainer: No\n";
     EXPECT_EQ(run.out, expected);
-    EXPECT_NE(run.err.find("Image specified is less than .25 Mbit in length."), std::string::npos)
+    // The notice and the reasons name their files.
+    EXPECT_NE(run.err.find(tiny + ": Image specified is less than .25 Mbit in length."),
+              std::string::npos)
         << run.err;
-    for (const std::string& unopened : {missing, folder, fifo}) {
-        EXPECT_NE(run.err.find(unopened), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"" + missing +
+                           "\" could not be opened as an image: No such file or "
+                           "directory"),
+              std::string::npos)
+        << run.err;
+    for (const std::string& unopened : {folder, fifo}) {
+        EXPECT_NE(run.err.find("\"" + unopened +
+                               "\" could not be opened as an image: it is not a regular file"),
+                  std::string::npos)
+            << run.err;
     }
 }
 
@@ -172,9 +185,10 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     for (const auto& item : first.items()) {
         keys.insert(item.key());
     }
-    EXPECT_EQ(keys, (std::set<std::string>{"path", "console", "labels", "format", "h", "kk",
-                                           "hdrbase", "mbit", "ramsize", "country", "maker",
-                                           "version", "filembit"}));
+    EXPECT_EQ(keys,
+              (std::set<std::string>{"path", "console", "labels", "format", "h", "kk", "hdrbase",
+                                     "mbit", "ramsize", "country", "maker", "version", "filembit",
+                                     "bytes", "header", "map", "title", "chip"}));
     EXPECT_EQ(first["path"], plain);
     EXPECT_EQ(first["console"], ConsoleOf(plain));
     EXPECT_EQ(first["labels"], (nlohmann::json{{"Format", "Multi Game Doctor II"},
@@ -196,11 +210,18 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     EXPECT_EQ(first["maker"], 1);
     EXPECT_EQ(first["version"], 1);
     EXPECT_EQ(first["filembit"].get<double>(), 8.0);
+    EXPECT_EQ(first["bytes"], 8 * kMbit);
+    EXPECT_EQ(first["header"], false);
+    EXPECT_EQ(first["map"], "LoROM");
+    EXPECT_EQ(first["title"], "SUPER TEST") << "without the spaces that pad it";
+    EXPECT_EQ(first["chip"], nullptr);
 
     const std::string unopened[] = {missing, folder, fifo};
     for (std::size_t i = 0; i < std::size(unopened); ++i) {
-        EXPECT_EQ(reports[1 + i],
-                  (nlohmann::json{{"path", unopened[i]}, {"console", VelkError(unopened[i])}}));
+        const char* reason = i == 0 ? "No such file or directory" : "it is not a regular file";
+        EXPECT_EQ(reports[1 + i], (nlohmann::json{{"path", unopened[i]},
+                                                  {"console", VelkError(unopened[i])},
+                                                  {"error", reason}}));
     }
 
     const nlohmann::json& last = reports[4];
@@ -209,6 +230,8 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     EXPECT_EQ(last["hdrbase"], 0);
     // The data is 212 bytes short of the copier header.
     EXPECT_EQ(last["filembit"].get<double>(), -212.0 / 131072);
+    EXPECT_EQ(last["bytes"], 300);
+    EXPECT_EQ(last["header"], true);
 }
 
 TEST_F(CliInfo, UsageErrorsExitWith2AndAOneLineHint) {
@@ -339,9 +362,26 @@ TEST_F(CliVerify, ReadsAnImageOfAnySizeInLittleMemory) {
     EXPECT_LT(run.peakMemoryKbytes, 128 * 1024);
 }
 
+// The help as one line of text: wrapped to the width of where it goes, its lines are broken at
+// spaces and the rest indented.
+std::string Unwrapped(const std::string& help) {
+    std::string text;
+    for (std::size_t at = 0; at < help.size(); ++at) {
+        if (help[at] == '\n') {
+            at = help.find_first_not_of(' ', at + 1) - 1;
+            text += ' ';
+        } else {
+            text += help[at];
+        }
+    }
+    return text;
+}
+
 TEST_F(CliVerify, HelpNamesTheVerdictAndItsExitStatus) {
-    const CliRun info = RunCli(directory, {"info", "--help"});
-    const CliRun top = RunCli(directory, {"--help"});
+    CliRun info = RunCli(directory, {"info", "--help"});
+    CliRun top = RunCli(directory, {"--help"});
+    info.out = Unwrapped(info.out);
+    top.out = Unwrapped(top.out);
 
     for (const char* topic : {"--verify", "\"verify\"", "\"agrees\"", "6 with --verify"}) {
         EXPECT_NE(info.out.find(topic), std::string::npos) << topic;

@@ -502,4 +502,24 @@ TEST_P(Identifying, ReportsWhatTheImageHoldsOnThePanelAndAsAValue) {
 INSTANTIATE_TEST_SUITE_P(Images, Identifying, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// A chip is named only where the bytes read look like a real header: a cartridge-type byte amid
+// data that is no header would warn of chips no image needs.
+TEST(ChipOfTheImage, IsNamedWhereTheHeaderLooksRealOnly) {
+    fixture::TempDir directory;
+    const auto identify = [&directory](const Image& image) {
+        return IdentifyImage(image.WriteTo(directory.Path(), "chip.sfc").c_str());
+    };
+    const auto laidOut = HeaderlessLoRom(Plain("STAR FOX"))
+                             .Byte(kHeaderlessLoRomHeader + 0x15, 0x20)
+                             .Byte(kHeaderlessLoRomHeader + 0x16, 0x13)
+                             .Byte(kHeaderlessLoRomHeader + 0x3D, 0x80);
+    const char* chip = identify(laidOut).cartridge.Chip();
+    ASSERT_NE(chip, nullptr);
+    EXPECT_STREQ(chip, "Super FX");
+
+    // No title, no map byte, no reset vector: nothing there is a header.
+    const auto bare = Image(kHeaderless8Mbit).Byte(kHeaderlessLoRomHeader + 0x16, 0x13);
+    EXPECT_EQ(identify(bare).cartridge.Chip(), nullptr);
+}
+
 }  // namespace

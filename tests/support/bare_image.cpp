@@ -24,9 +24,9 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     }
     image[header + 0x17] = sizeExponent;
     image[header + 0x18] = ramExponent;
-    image[header + 0x19] = 1;  // country: USA
-    image[header + 0x1A] = 1;  // maker
-    image[header + 0x1B] = 0;  // version 1.0
+    image[header + 0x19] = 1;     // country: USA
+    image[header + 0x1A] = 1;     // maker
+    image[header + 0x1B] = 0;     // version 1.0
     image[header + 0x3C] = 0x00;  // the reset vector: 0x8000, where the code starts
     image[header + 0x3D] = 0x80;
     // Homebrew and most hacks never fill in the pair: it is zero then.
