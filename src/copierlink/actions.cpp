@@ -1,9 +1,11 @@
 // The stand-alone copier actions and what every copier action does at its start and its end.
 #include <Alert.h>
 #include <portdriver.h>
+#include <portsetting.h>
 
 #include <fcntl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -26,12 +28,17 @@ bool SwcView::openport() {
     if (portfd >= 0) {
         return true;
     }
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "The copier cannot be reached: %s\nNothing was sent to the copier. Check the "
-                  "port (DRAVLET_PORT names it) and try again.",
-                  portdriver::LastError());
-    linkfault(kLinkPortNotOpened, text);
+    // The open can wait (for another session of the simulated copier); an interrupt ends that.
+    if (errno == EINTR && interruptsignal.load() != 0) {
+        linkfault(kLinkInterrupted,
+                  "The copier action was interrupted while it waited for the port: nothing was "
+                  "sent to the copier.");
+        return false;
+    }
+    const std::string text = std::string("The copier cannot be reached: ") +
+                             portdriver::LastError() + "\nNothing was sent to the copier. " +
+                             portdriver::PortChoiceAdvice() + " Then try again.";
+    linkfault(kLinkPortNotOpened, text.c_str());
     return false;
 }
 
