@@ -149,10 +149,11 @@ bool Report(const char* backend, const char* what, const FakePort& program, long
     const double bytes = static_cast<double>(program.latched);
     const double perByte = program.calls / bytes;
     const double baselinePerByte = baseline / bytes;
-    std::printf("  %-6s %-14s %9ld for %ld bytes: %.3f a byte (floor %.3f; baseline %.3f; ratio "
-                "%.3f)\n",
-                backend, what, program.calls, program.latched, perByte, kFloor, baselinePerByte,
-                perByte / baselinePerByte);
+    std::printf(
+        "  %-6s %-14s %9ld for %ld bytes: %.3f a byte (floor %.3f; baseline %.3f; ratio "
+        "%.3f)\n",
+        backend, what, program.calls, program.latched, perByte, kFloor, baselinePerByte,
+        perByte / baselinePerByte);
     return perByte < kFloor + 0.0005;
 }
 
@@ -175,11 +176,11 @@ int main() {
     const FakePort io = Upload(image);
     std::filesystem::remove_all(folder);
 
-    std::printf("bench-port-accesses: a 1 Mbit upload (%d blocks) through the real backends on a "
-                "fake port that answers ready\n",
-                kBlocks);
-    const bool ppdevAtFloor =
-        Report("ppdev", "system calls", ppdev, PpdevBaseline(ppdev.latched));
+    std::printf(
+        "bench-port-accesses: a 1 Mbit upload (%d blocks) through the real backends on a "
+        "fake port that answers ready\n",
+        kBlocks);
+    const bool ppdevAtFloor = Report("ppdev", "system calls", ppdev, PpdevBaseline(ppdev.latched));
     const bool ioAtFloor = Report("io", "port accesses", io, IoBaseline(io.latched));
     return ppdevAtFloor && ioAtFloor ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the panel's copier actions on a panel that is
-// never shown, on the port in use (DRAVLET_PORT, else the port setting, else the default). Standard output is the window program's to the
-// byte; the exit status says how the action ended.
+// never shown, on the port in use (DRAVLET_PORT, else the port setting, else the default). Standard
+// output is the window program's to the byte; the exit status says how the action ended.
 #include <Entry.h>
 #include <HeadlessAlerts.h>
 #include <Path.h>

@@ -113,8 +113,8 @@ int UsePort(const std::string& port) {
             std::fprintf(stderr, "dravlet-cli: %s\n", error.c_str());
             return kExitOutputFailed;
         }
-        Print("Dravlet uses " + port + " from now on: written to " +
-              portdriver::PortSettingPath() + ".\n");
+        Print("Dravlet uses " + port + " from now on: written to " + portdriver::PortSettingPath() +
+              ".\n");
     }
     const char* variable = std::getenv("DRAVLET_PORT");
     if (variable != nullptr && variable[0] != '\0') {
@@ -133,8 +133,8 @@ void AddPortsOptions(CLI::App& ports, int& status) {
     CLI::Option* checkOption =
         ports
             .add_option("--check", *check,
-                         "ask the copier on PORT (else on the port in use) whether it is ready, "
-                         "sending it nothing")
+                        "ask the copier on PORT (else on the port in use) whether it is ready, "
+                        "sending it nothing")
             ->expected(0, 1);
     CLI::Option* useOption = ports.add_option(
         "--use", *use,

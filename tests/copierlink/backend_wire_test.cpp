@@ -154,15 +154,17 @@ TEST_P(BackendWire, IsTheSimulatedCopiersAndCostsThreeAccessesAByte) {
     // Every byte but the closing bare strobe toggle went out through the handshake: one status
     // read, one data write, one control write; the control register was read once, at the open.
     const int handshakes = static_cast<int>(sent.size()) - 1;
-    EXPECT_EQ(LatchingPort::gAccesses, (std::map<std::string, int>{{"status read", handshakes},
-                                                                    {"data write", handshakes},
-                                                                    {"control write", handshakes + 1},
-                                                                    {"control read", 1}}));
+    EXPECT_EQ(LatchingPort::gAccesses,
+              (std::map<std::string, int>{{"status read", handshakes},
+                                          {"data write", handshakes},
+                                          {"control write", handshakes + 1},
+                                          {"control read", 1}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, BackendWire, testing::Values("ppdev:/dev/parport0", "io:0x378"),
-                         [](const auto& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find(':'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, BackendWire, testing::Values("ppdev:/dev/parport0", "io:0x378"),
+    [](const auto& info) {
+        return std::string(info.param).substr(0, std::string(info.param).find(':'));
+    });
 
 }  // namespace

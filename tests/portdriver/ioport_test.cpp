@@ -123,12 +123,11 @@ TEST_P(IoBase, IsTakenOnlyWhereTheSystemListsAParallelPort) {
     EXPECT_NE(message.find(GetParam().said), std::string::npos) << message;
 }
 
-const std::vector<std::string> kBoardAndSerial = {
-    "0000-0cf7 : PCI Bus 0000:00", "  03f8-03ff : serial", "  0278-027a : parport0",
-    "  0678-067a : parport0"};
+const std::vector<std::string> kBoardAndSerial = {"0000-0cf7 : PCI Bus 0000:00",
+                                                  "  03f8-03ff : serial", "  0278-027a : parport0",
+                                                  "  0678-067a : parport0"};
 const std::vector<testsupport::FakeParport> kBoardAndCard = {
-    {.number = 0, .base = 0x378, .high = 0x778},
-    {.number = 1, .base = 0xD010, .high = 0xD000}};
+    {.number = 0, .base = 0x378, .high = 0x778}, {.number = 1, .base = 0xD010, .high = 0xD000}};
 
 INSTANTIATE_TEST_SUITE_P(
     Bases, IoBase,

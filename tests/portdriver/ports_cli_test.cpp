@@ -151,7 +151,8 @@ TEST_P(PortsCheck, TellsAReadyCopierFromOneThatDoesNotAnswer) {
         EXPECT_EQ(requests.front(), "open");
         EXPECT_EQ(requests.back(), "close");
         for (size_t i = 1; i + 1 < requests.size(); ++i) {
-            EXPECT_EQ(requests[i].substr(0, 7), "r 0x379") << "not a status reading: " << requests[i];
+            EXPECT_EQ(requests[i].substr(0, 7), "r 0x379")
+                << "not a status reading: " << requests[i];
         }
         EXPECT_EQ(testsupport::ReadBytes(copier.File("wire.bin")), wire::Bytes{});
     }
@@ -163,7 +164,8 @@ const char* const kNoAnswer =
 INSTANTIATE_TEST_SUITE_P(
     Copiers, PortsCheck,
     testing::Values(CheckCase{"Ready", "", kExitDone, "The copier on PORT is ready.\n"},
-                    CheckCase{"BusyAMoment", ",busy=3", kExitDone, "The copier on PORT is ready.\n"},
+                    CheckCase{"BusyAMoment", ",busy=3", kExitDone,
+                              "The copier on PORT is ready.\n"},
                     CheckCase{"NeverReady", ",busy=100000", kExitCopierNotReady, kNoAnswer},
                     CheckCase{"Dead", ",dead", kExitCopierNotReady, kNoAnswer},
                     CheckCase{"DeadAfterNothing", ",dead-after=0", kExitCopierNotReady, kNoAnswer}),
@@ -240,8 +242,8 @@ TEST_F(PortsCli, UseMakesThePortOfBothProgramsUntilDefault) {
     EXPECT_EQ(back.out, "Dravlet uses the default port, ppdev:/dev/parport0: the setting " +
                             setting + " is removed.\n");
     EXPECT_FALSE(std::filesystem::exists(setting));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fConfiguration.File("dravlet")), {}),
-              0)
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(fConfiguration.File("dravlet")), {}), 0)
         << "nothing left beside the setting";
 }
 

@@ -49,7 +49,8 @@ void PrintTo(const TreeCase& value, std::ostream* out) {
 }
 
 const std::string kDefaultChoice =
-    "Dravlet uses ppdev:/dev/parport0, the default; dravlet-cli ports --use PORT chooses another.\n";
+    "Dravlet uses ppdev:/dev/parport0, the default; dravlet-cli ports --use PORT chooses "
+    "another.\n";
 
 const TreeCase kTrees[] = {
     {"OnePort",

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrecedenceCase{"Setting", nullptr, "ppdev:/dev/parport1\n", "ppdev:/dev/parport1",
                        PortSource::kSetting},
         PrecedenceCase{"EmptyVariableIsUnset", "", "io:0x278", "io:0x278", PortSource::kSetting},
-        PrecedenceCase{"SettingWithBlanksAndLineEndsLeftOff", nullptr,
-                       "sim:/tmp/c,busy=3 \r\n\n\n", "sim:/tmp/c,busy=3", PortSource::kSetting},
+        PrecedenceCase{"SettingWithBlanksAndLineEndsLeftOff", nullptr, "sim:/tmp/c,busy=3 \r\n\n\n",
+                       "sim:/tmp/c,busy=3", PortSource::kSetting},
         PrecedenceCase{"Default", nullptr, std::nullopt, "ppdev:/dev/parport0",
                        PortSource::kDefault}),
     [](const auto& info) { return info.param.name; });
@@ -128,15 +128,15 @@ TEST_P(BadPortSetting, FailsTheOpenNamingTheFileAndTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, BadPortSetting,
-    testing::Values(
-        BadSetting{"NotAPort", "parport1\n", ", line 1 (\"parport1\"): not a port; accepted forms"},
-        BadSetting{"BadOption", "sim:/tmp/c,fast\n",
-                   ", line 1 (\"sim:/tmp/c,fast\"): sim: unknown option \"fast\""},
-        BadSetting{"Empty", "", ", line 1: empty"},
-        BadSetting{"BlankLine", " \n", ", line 1: empty"},
-        BadSetting{"TwoLines", "ppdev:/dev/parport0\nppdev:/dev/parport1\n",
-                   ", line 2: the setting holds one line"},
-        BadSetting{"TooLong", std::string(5000, 'x'), " is longer than"}),
+    testing::Values(BadSetting{"NotAPort", "parport1\n",
+                               ", line 1 (\"parport1\"): not a port; accepted forms"},
+                    BadSetting{"BadOption", "sim:/tmp/c,fast\n",
+                               ", line 1 (\"sim:/tmp/c,fast\"): sim: unknown option \"fast\""},
+                    BadSetting{"Empty", "", ", line 1: empty"},
+                    BadSetting{"BlankLine", " \n", ", line 1: empty"},
+                    BadSetting{"TwoLines", "ppdev:/dev/parport0\nppdev:/dev/parport1\n",
+                               ", line 2: the setting holds one line"},
+                    BadSetting{"TooLong", std::string(5000, 'x'), " is longer than"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(BadPortSetting, ThatIsAFolderFailsTheOpenToo) {

@@ -118,8 +118,8 @@ TEST_F(Ppdev, ClaimsExclusivelyAtOpenAndReleasesAtClose) {
     EXPECT_EQ(FakePpdev::gOpenedFlags, O_RDWR | O_CLOEXEC);
     EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kExclusive, kClaim, kControlRead}));
     device.Close();
-    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kExclusive, kClaim, kControlRead,
-                                                    kRelease, kClosed}));
+    EXPECT_EQ(FakePpdev::gCalls,
+              (std::vector<Call>{kOpened, kExclusive, kClaim, kControlRead, kRelease, kClosed}));
     EXPECT_EQ(CountOpenDescriptors(), before);
 }
 
@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {{"ioctl", PPRSTATUS, 0x87}},
                 0x87},
-        Mapping{"read_control_as_read_at_the_open", portdriver::kReadRegister, kControl, 0, {}, 0x0E},
+        Mapping{
+            "read_control_as_read_at_the_open", portdriver::kReadRegister, kControl, 0, {}, 0x0E},
         Mapping{
             "read_data", portdriver::kReadRegister, kData, 0, {{"ioctl", PPRDATA, 0x21}}, 0x21}),
     [](const auto& info) { return info.param.name; });

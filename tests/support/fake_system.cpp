@@ -68,8 +68,8 @@ void FakeSystem::AddParport(const FakeParport& port) {
 }
 
 void FakeSystem::Register(int port, const std::string& driver) {
-    fs::create_directories(Path("/proc/sys/dev/parport/parport" + std::to_string(port) +
-                                "/devices/" + driver));
+    fs::create_directories(
+        Path("/proc/sys/dev/parport/parport" + std::to_string(port) + "/devices/" + driver));
 }
 
 void FakeSystem::Hold(int port, const std::string& driver) {

@@ -30,9 +30,9 @@ struct FakeParport {
     std::string device = "platform/parport_pc.888";
     std::string bus = "platform";
     std::string driver = "parport_pc";
-    bool ppdev = true;        // ppdev's class device for the port
-    bool node = true;         // /dev/parportN
-    mode_t nodeMode = 0660;   // owned by this process's user and group
+    bool ppdev = true;       // ppdev's class device for the port
+    bool node = true;        // /dev/parportN
+    mode_t nodeMode = 0660;  // owned by this process's user and group
 };
 
 class FakeSystem {

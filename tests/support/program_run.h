@@ -37,7 +37,8 @@ private:
     pid_t fPid = -1;
 };
 
-inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+inline ProgramRun RunProgram(const std::string& program,
+                             const std::vector<std::string>& arguments) {
     return ChildProgram(program, arguments).Wait();
 }
 

@@ -41,13 +41,13 @@ struct DeviceNode {
     NodeAccess access = NodeAccess::kMissing;
     uid_t owner = 0;
     gid_t group = 0;
-    mode_t mode = 0;      // permission bits
+    mode_t mode = 0;        // permission bits
     std::string groupName;  // from the root's /etc/group; empty for a group not named there
 };
 
 struct ParallelPort {
-    int number = 0;    // N of parportN
-    std::string name;  // "parport0"
+    int number = 0;                    // N of parportN
+    std::string name;                  // "parport0"
     std::optional<unsigned> base;      // I/O base address, such as 0x378
     std::optional<unsigned> highBase;  // the ECP registers' base, such as 0x778
     std::optional<int> irq;            // none when the port polls
@@ -75,17 +75,18 @@ struct UsbPrinter {
 };
 
 struct PortInventory {
-    bool parportLoaded = false;  // the kernel's parport layer is there (/proc/sys/dev/parport)
-    bool ppdevLoaded = false;    // /sys/class/ppdev is there
+    bool parportLoaded = false;       // the kernel's parport layer is there (/proc/sys/dev/parport)
+    bool ppdevLoaded = false;         // /sys/class/ppdev is there
     std::vector<ParallelPort> ports;  // by number
     std::vector<UsbPrinter> usbPrinters;
 };
 
 PortInventory ReadPortInventory(const UserIdentity& user = UserIdentity::OfThisProcess());
 
-// The I/O bases of the system's parallel ports: for each parportN, its base-addr in /proc/sys (exact,
-// and readable by every user), else the lowest address /proc/ioports lists for it (which shows
-// zeros to users without CAP_SYS_ADMIN). Empty when neither lists a port. Sorted, without repeats.
+// The I/O bases of the system's parallel ports: for each parportN, its base-addr in /proc/sys
+// (exact, and readable by every user), else the lowest address /proc/ioports lists for it (which
+// shows zeros to users without CAP_SYS_ADMIN). Empty when neither lists a port. Sorted, without
+// repeats.
 std::vector<uint16_t> ParallelPortBases();
 
 // The bases io:0xADDR may name where the system lists no parallel port: those of the PC's ports.

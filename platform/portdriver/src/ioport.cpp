@@ -182,7 +182,8 @@ std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure) {
             std::string("cannot open /dev/null for the I/O port session: ") + std::strerror(errno);
         return nullptr;
     }
-    const auto control = system.in(static_cast<uint16_t>(base + static_cast<unsigned>(Register::kControl)));
+    const auto control =
+        system.in(static_cast<uint16_t>(base + static_cast<unsigned>(Register::kControl)));
     return std::make_unique<IoPort>(descriptor, base, system, control);
 }
 

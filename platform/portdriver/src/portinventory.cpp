@@ -107,8 +107,8 @@ std::optional<int> NumberAfter(std::string_view prefix, std::string_view name) {
 // A number of a /proc file; -1 there means none.
 std::optional<int> Setting(const std::optional<std::string>& text) {
     int value = -1;
-    if (!text || std::from_chars(text->data(), text->data() + text->size(), value).ec !=
-                     std::errc() ||
+    if (!text ||
+        std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc() ||
         value < 0) {
         return std::nullopt;
     }
@@ -137,7 +137,8 @@ std::map<gid_t, std::string> GroupNames(const std::string& root) {
         if (second == std::string_view::npos) {
             continue;
         }
-        const std::string_view gid = line.substr(second + 1, line.find(':', second + 1) - second - 1);
+        const std::string_view gid =
+            line.substr(second + 1, line.find(':', second + 1) - second - 1);
         gid_t number = 0;
         const auto [stop, error] = std::from_chars(gid.data(), gid.data() + gid.size(), number);
         if (error == std::errc() && stop == gid.data() + gid.size()) {
@@ -160,8 +161,8 @@ NodeAccess AccessFor(const struct stat& status, const UserIdentity& user) {
         return NodeAccess::kCanOpen;
     }
     const bool owner = status.st_uid == user.user;
-    const bool member = std::find(user.groups.begin(), user.groups.end(), status.st_gid) !=
-                        user.groups.end();
+    const bool member =
+        std::find(user.groups.begin(), user.groups.end(), status.st_gid) != user.groups.end();
     const mode_t readWrite = owner ? kReadWrite[0] : member ? kReadWrite[1] : kReadWrite[2];
     if (Allows(status.st_mode, readWrite)) {
         return NodeAccess::kCanOpen;
@@ -273,7 +274,9 @@ std::vector<UsbPrinter> ReadUsbPrinters(const std::string& root, const UserIdent
         UsbPrinter printer;
         printer.name = name;
         // The printer interface's parent is the USB device, which may name itself.
-        printer.product = ReadSmallFile(usbmisc + "/" + name + "/device/../product").value_or("");
+        std::string product = usbmisc;
+        product.append("/").append(name).append("/device/../product");
+        printer.product = ReadSmallFile(product).value_or("");
         printer.node = ReadNode(root, "/dev/usb/" + name, user, groupNames);
         printers.push_back(std::move(printer));
     }
@@ -368,6 +371,7 @@ std::vector<uint16_t> ParallelPortBases() {
         }
     }
     std::vector<uint16_t> sorted;
+    sorted.reserve(bases.size());
     for (const auto& [name, base] : bases) {
         sorted.push_back(base);
     }

@@ -12,8 +12,8 @@ namespace {
 // where names the value and whence it came, such as DRAVLET_PORT="parport0".
 bool Refuse(std::string_view where, std::string_view reason, Failure& failure) {
     failure.error = EINVAL;
-    failure.message = std::string(where) + ": " + std::string(reason) +
-                      "; accepted forms: " + PortFormsText();
+    failure.message =
+        std::string(where) + ": " + std::string(reason) + "; accepted forms: " + PortFormsText();
     return false;
 }
 

@@ -116,8 +116,8 @@ bool MakeFolders(const std::string& folder, std::string& error) {
     for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string prefix = folder.substr(0, slash);
         if (::mkdir(prefix.c_str(), 0700) < 0 && errno != EEXIST) {
-            error = "cannot make the folder " + prefix + " for the port setting: " +
-                    std::strerror(errno);
+            error = "cannot make the folder " + prefix +
+                    " for the port setting: " + std::strerror(errno);
             return false;
         }
         if (slash == std::string::npos) {
@@ -283,7 +283,8 @@ std::string DescribeChoice(const PortChoice& choice) {
 }
 
 std::string PortChoiceAdvice() {
-    constexpr const char* kList = "\"dravlet-cli ports\" lists the system's ports and what each needs";
+    constexpr const char* kList =
+        "\"dravlet-cli ports\" lists the system's ports and what each needs";
     PortChoice choice;
     std::string error;
     const bool chosen = ChoosePort(choice, error);
