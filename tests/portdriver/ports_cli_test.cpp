@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <portforms.h>
 #include "bare_image.h"
+
 #include "commands.h"
 #include "fake_system.h"
 #include "file_bytes.h"
@@ -105,6 +107,25 @@ TEST_F(PortsCli, ListsAsJsonOneObjectAPortThenTheChoice) {
                                           {"port", "ppdev:/dev/parport0"},
                                           {"from", "default"},
                                           {"setting", fConfiguration.File("dravlet/port")}}));
+}
+
+// The forms of a port's name are written once: the help, the listing and the refusal of a name
+// that names no port all show that one list.
+TEST_F(PortsCli, ShowsTheFormsOfAPortsNameFromTheOneList) {
+    FakeSystem system;
+    const ProgramRun help = RunCli({"--help"});
+    const ProgramRun listed = RunCli({"ports"});
+    const ProgramRun refused = RunCli({"ports", "--use", "parport1"});
+    for (const portdriver::PortForm& form : portdriver::kPortForms) {
+        const std::string described = std::string(form.form) + " (" + form.meaning + ")";
+        EXPECT_NE(help.out.find(described), std::string::npos) << described << "\n" << help.out;
+        EXPECT_NE(refused.err.find(described), std::string::npos) << described << "\n"
+                                                                  << refused.err;
+        EXPECT_NE(listed.out.find(std::string("  ") + form.form + " - " + form.meaning + "\n"),
+                  std::string::npos)
+            << form.form << "\n"
+            << listed.out;
+    }
 }
 
 TEST_F(PortsCli, ListsNoPortWithWhatToCheck) {

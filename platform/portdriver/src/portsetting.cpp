@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -106,7 +107,7 @@ bool ParseSetting(const std::string& path, std::string_view text, PortChoice& ch
     }
     choice.port = std::string(name);
     choice.source = PortSource::kSetting;
-    return ParsePortName(name, SettingLine(path, 1) + " (\"" + choice.port + "\")", parameter,
+    return ParsePortName(name, SettingLine(path, 1) + " (" + NameOrigin(name) + ")", parameter,
                          failure);
 }
 

@@ -62,16 +62,15 @@ public:
         : Port(descriptor), fPath(std::move(path)), fSystem(system), fControl(control) {}
 
     int Read(Register reg, uint8_t& value) override {
-        static constexpr unsigned long kRead[kRegisterCount] = {PPRDATA, PPRSTATUS, 0};
-        if (reg == Register::kControl) {
-            value = fControl;
-            return 0;
+        switch (reg) {
+            case Register::kData:
+                return ReadWith(PPRDATA, value);
+            case Register::kStatus:
+                return ReadWith(PPRSTATUS, value);
+            case Register::kControl:
+                value = fControl;
+                return 0;
         }
-        unsigned char byte = 0;
-        if (fSystem.ioctl(Descriptor(), kRead[static_cast<unsigned>(reg)], &byte) < 0) {
-            return -1;
-        }
-        value = byte;
         return 0;
     }
 
@@ -107,6 +106,15 @@ public:
     }
 
 private:
+    int ReadWith(unsigned long request, uint8_t& value) {
+        unsigned char byte = 0;
+        if (fSystem.ioctl(Descriptor(), request, &byte) < 0) {
+            return -1;
+        }
+        value = byte;
+        return 0;
+    }
+
     std::string fPath;
     const PpdevSystem& fSystem;
     uint8_t fControl;
