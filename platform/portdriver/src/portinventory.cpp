@@ -130,8 +130,8 @@ std::vector<std::string_view> Lines(std::string_view text) {
 // the other system groups; a group known only to a directory service is shown by its number.
 std::map<gid_t, std::string> GroupNames(const std::string& root) {
     std::map<gid_t, std::string> names;
-    const std::optional<std::string> text = ReadSmallFile(root + "/etc/group");
-    for (const std::string_view line : Lines(text.value_or(""))) {
+    const std::string text = ReadSmallFile(root + "/etc/group").value_or("");
+    for (const std::string_view line : Lines(text)) {
         const size_t first = line.find(':');
         const size_t second = line.find(':', first == std::string_view::npos ? first : first + 1);
         if (second == std::string_view::npos) {
@@ -341,9 +341,9 @@ std::vector<uint16_t> ParallelPortBases() {
     // By port name: the lowest range /proc/ioports lists for it, then its own base-addr, which
     // is exact where the port has several ranges (a card's second range may lie below its base).
     std::map<std::string, uint16_t> bases;
-    const std::optional<std::string> ioports = ReadSmallFile(root + "/proc/ioports");
+    const std::string ioports = ReadSmallFile(root + "/proc/ioports").value_or("");
     // Lines such as "  0378-037a : parport0", indented by their nesting.
-    for (std::string_view line : Lines(ioports.value_or(""))) {
+    for (std::string_view line : Lines(ioports)) {
         line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
         const size_t dash = line.find('-');
         const size_t colon = line.find(" : ");
