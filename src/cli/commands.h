@@ -23,7 +23,8 @@ enum ExitStatus : int {
     kExitPortNotClosed = 7,  // the port's close failed: the copier's record may be lost
     kExitWriteError = 8,     // a write to standard output failed
     kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
-    kExitOutputFailed = 10,  // swc, strip, join: the output could not be made
+    kExitOutputFailed = 10,  // swc, strip, join: the output could not be made; ports --use: the
+                             // port setting could not be written
     kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 
@@ -48,6 +49,7 @@ extern const Subcommand kRunCartSubcommand;
 extern const Subcommand kSwcSubcommand;
 extern const Subcommand kStripSubcommand;
 extern const Subcommand kJoinSubcommand;
+extern const Subcommand kPortsSubcommand;
 
 // --map lorom|hirom: the map of the copier header made for an image without one, in place of the
 // one its data shows; MapOption reads the option's value ("" when it was not given).

@@ -1,6 +1,8 @@
-// dravlet-cli transfer FILE | unlock | run-cart: the panel's copier actions on a panel that is
-// never shown, on the port that DRAVLET_PORT names. Standard output is the window program's to the
-// byte; the exit status says how the action ended.
+// dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
+// (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
+// program's to the byte; the exit status says how the action ended.
+#include <portdriver.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -171,7 +173,8 @@ private:
 
 // While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
 // (through interruptsignal) instead of killing the program mid-frame, with the port left as it was
-// and the simulated copier's record lost. A write that was waiting goes on (SA_RESTART).
+// and the simulated copier's record lost. A write that was waiting goes on (SA_RESTART); the
+// port's open, which can wait for another session of the simulated copier, ends at once.
 class InterruptsEndTheUpload {
 public:
     InterruptsEndTheUpload() {
@@ -185,8 +188,10 @@ public:
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             sigaction(kSignals[i], &action, &fSaved[i]);
         }
+        portdriver::WatchForInterrupt(&interruptsignal);
     }
     ~InterruptsEndTheUpload() {
+        portdriver::WatchForInterrupt(nullptr);
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             sigaction(kSignals[i], &fSaved[i], nullptr);
         }

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include <portforms.h>
+
 #include "commands.h"
 #include "helptext.h"
 #include "standardoutput.h"
@@ -23,7 +25,7 @@ const char* FirstWord(int argc, char** argv) {
 
 const Subcommand* const kSubcommands[] = {
     &kInfoSubcommand, &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
-    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand};
+    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand};
 
 // The subcommand the word names, or nullptr.
 const Subcommand* FindSubcommand(const char* word) {
@@ -62,20 +64,26 @@ int main(int argc, char** argv) {
         "dravlet-cli"};
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
-    app.footer(
-        "The copier commands use the port named by DRAVLET_PORT: unset or ppdev:PATH "
-        "(Linux ppdev, default /dev/parport0), io:0xADDR (x86 port I/O), or "
-        "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (a simulated copier that records into "
-        "DIR).\n"
-        "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port device "
-        "could not be opened; 4 the copier never became ready; 5 an image or a part file was "
-        "refused, missing or cut short while it was sent; 6 info --verify found a bad checksum; 7 "
-        "the port's close failed (the copier's record may be lost); 8 a write to standard output "
-        "failed; 9 the input of swc, strip or join is not of the kind the tool takes; 10 the "
-        "output of swc, strip or join could not be written; 128+N interrupted by signal N.");
+    // Made only when the help is shown: the forms of a port's name are written in the port driver.
+    app.footer([] {
+        return std::string(
+                   "The copier commands use the port that DRAVLET_PORT names; without it, the one "
+                   "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
+                   "folder, dravlet/port); else ") +
+               portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() +
+               ".\n"
+               "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port "
+               "device could not be opened; 4 the copier never became ready (or did not answer "
+               "ports --check); 5 an image or a part file was refused, missing or cut short while "
+               "it was sent; 6 info --verify found a bad checksum; 7 the port's close failed (the "
+               "copier's record may be lost); 8 a write to standard output failed; 9 the input of "
+               "swc, strip or join is not of the kind the tool takes; 10 the output of swc, strip "
+               "or join, or the port setting of ports --use, could not be written; 128+N "
+               "interrupted by signal N.";
+    });
 
     // A run that names its subcommand gets that one alone, options and all: making the options
-    // of all seven at every start is a large share of a short run, such as a script's info on
+    // of all eight at every start is a large share of a short run, such as a script's info on
     // a few files. Without one (help, version, a mistake) all are there, for the help and the
     // parser's messages.
     Run run{output};

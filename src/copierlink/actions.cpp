@@ -1,4 +1,7 @@
 // The stand-alone copier actions and what every copier action does at its start and its end.
+#include <portsetting.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -20,10 +23,16 @@ bool CopierLink::openport() {
     if (port.Open(failure)) {
         return true;
     }
-    linkfault(kLinkPortNotOpened,
-              "The copier cannot be reached: " + failure +
-                  "\nNothing was sent to the copier. Check the port (DRAVLET_PORT names it) and "
-                  "try again.");
+    // The open can wait (for another session of the simulated copier); an interrupt ends that.
+    if (port.OpenError() == EINTR && interruptsignal.load() != 0) {
+        linkfault(kLinkInterrupted,
+                  "The copier action was interrupted while it waited for the port: nothing was "
+                  "sent to the copier.");
+        return false;
+    }
+    linkfault(kLinkPortNotOpened, "The copier cannot be reached: " + failure +
+                                      "\nNothing was sent to the copier. " +
+                                      portdriver::PortChoiceAdvice() + " Then try again.");
     return false;
 }
 

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 PortSession::~PortSession() {
     std::string ignored;
     Close(ignored);
@@ -15,6 +17,7 @@ bool PortSession::Open(std::string& failure) {
     fDescriptor = portdriver::open(portdriver::kDevicePath, O_RDWR | O_NONBLOCK);
     fOpen = fDescriptor >= 0;
     if (!fOpen) {
+        fOpenError = errno;
         failure = portdriver::LastError();
     }
     return fOpen;

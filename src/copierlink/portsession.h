@@ -19,10 +19,13 @@ public:
     bool Close(std::string& failure);
 
     bool IsOpen() const { return fOpen; }
+    // The errno of the last open that failed.
+    int OpenError() const { return fOpenError; }
     // The driver's descriptor: the open one, or the number of the last one after its close.
     int Descriptor() const { return fDescriptor; }
 
 private:
     int fDescriptor = -1;
     bool fOpen = false;
+    int fOpenError = 0;
 };

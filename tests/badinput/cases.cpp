@@ -161,22 +161,33 @@ Scene NoFile(const std::string&) {
     return {"", ""};
 }
 
-std::string PortNotReached(const std::string& reason) {
-    return "The copier cannot be reached: " + reason +
-           "\nNothing was sent to the copier. Check the port (DRAVLET_PORT names it) and try "
-           "again.";
+// What the user is told to do names the port in use and the commands that list and choose one.
+const std::string kListPorts = "\"dravlet-cli ports\" lists the system's ports and what each needs";
+
+std::string PortNotReached(const std::string& reason, const std::string& advice) {
+    return "The copier cannot be reached: " + reason + "\nNothing was sent to the copier. " +
+           advice + " Then try again.";
+}
+
+std::string PortNotReachedOnDevice(const std::string& reason) {
+    return PortNotReached(reason, "Dravlet uses the port ppdev:{port}, from DRAVLET_PORT. " +
+                                      kListPorts +
+                                      "; without DRAVLET_PORT, Dravlet uses the port chosen with "
+                                      "\"dravlet-cli ports --use PORT\".");
 }
 
 const std::string kUnknownPortText = PortNotReached(
-    "DRAVLET_PORT=\"parport9\": not a port; accepted forms: unset or ppdev:PATH (Linux ppdev, "
-    "PATH such as /dev/parport0), io:0xADDR (x86 port I/O at base ADDR, such as io:0x378), "
-    "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (simulated copier writing into "
-    "directory DIR)");
-const std::string kMissingDeviceText = PortNotReached(
+    "DRAVLET_PORT=\"parport9\": not a port; accepted forms: ppdev:PATH (Linux ppdev on the device "
+    "PATH, such as ppdev:/dev/parport1), io:0xADDR (x86 port I/O at base ADDR, such as io:0x378: "
+    "a base the system lists for a parallel port; needs root or CAP_SYS_RAWIO), "
+    "sim:DIR[,requests][,busy=K][,dead][,dead-after=N] (a simulated copier that records what it "
+    "receives in the directory DIR)",
+    "Set DRAVLET_PORT to a port's name, or unset it. " + kListPorts + ".");
+const std::string kMissingDeviceText = PortNotReachedOnDevice(
     "cannot open parallel port {port}: No such file or directory; no such port (load the ppdev "
     "module: sudo modprobe ppdev)");
 const std::string kNotAPortText =
-    PortNotReached("cannot claim parallel port {port}: Inappropriate ioctl for device");
+    PortNotReachedOnDevice("cannot claim parallel port {port}: Inappropriate ioctl for device");
 const std::string kCopierStoppedText =
     "The copier did not become ready: the parallel port showed no ready signal in 8193 readings, "
     "so the port was closed and the rest was not sent.\nCheck that the copier is switched on, "

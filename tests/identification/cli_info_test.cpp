@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "help_text.h"
 #include "image_fixture.h"
 #include "recording_backend.h"
 #include "stdoutcapture.h"
@@ -362,26 +363,11 @@ TEST_F(CliVerify, ReadsAnImageOfAnySizeInLittleMemory) {
     EXPECT_LT(run.peakMemoryKbytes, 128 * 1024);
 }
 
-// The help as one line of text: wrapped to the width of where it goes, its lines are broken at
-// spaces and the rest indented.
-std::string Unwrapped(const std::string& help) {
-    std::string text;
-    for (std::size_t at = 0; at < help.size(); ++at) {
-        if (help[at] == '\n') {
-            at = help.find_first_not_of(' ', at + 1) - 1;
-            text += ' ';
-        } else {
-            text += help[at];
-        }
-    }
-    return text;
-}
-
 TEST_F(CliVerify, HelpNamesTheVerdictAndItsExitStatus) {
     CliRun info = RunCli(directory, {"info", "--help"});
     CliRun top = RunCli(directory, {"--help"});
-    info.out = Unwrapped(info.out);
-    top.out = Unwrapped(top.out);
+    info.out = testsupport::Unwrapped(info.out);
+    top.out = testsupport::Unwrapped(top.out);
 
     for (const char* topic : {"--verify", "\"verify\"", "\"agrees\"", "6 with --verify"}) {
         EXPECT_NE(info.out.find(topic), std::string::npos) << topic;

@@ -1,5 +1,6 @@
 // The ppdev backend against a recording fake of its system calls (there is no parallel port here):
-// the port claimed at open and released at close, and each register on its own ppdev request.
+// the port claimed (exclusively where it can be) at open and released at close, each register on
+// its own ppdev request but the control register, which is read once at the open and then kept.
 #include "ppdevport.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "drivertesting.h"
+#include "fake_system.h"
 
 namespace {
 
@@ -39,11 +41,15 @@ struct FakePpdev {
     static inline unsigned long gFailingRequest = 0;  // this request fails with gFailingError
     static inline int gFailingError = 0;
     static inline int gDescriptor = -1;
+    // Another driver is registered on the port: the kernel refuses a claim after PPEXCL.
+    static inline bool gShared = false;
+    static inline bool gExclusiveAsked = false;
 
     static int Open(const char* path, int flags) {
         gCalls.push_back({"open"});
         gOpenedPath = path;
         gOpenedFlags = flags;
+        gExclusiveAsked = false;
         if (gOpenError != 0) {
             errno = gOpenError;
             return -1;
@@ -62,6 +68,11 @@ struct FakePpdev {
             value = *byte;
         }
         gCalls.push_back({"ioctl", request, value});
+        gExclusiveAsked = gExclusiveAsked || request == PPEXCL;
+        if (request == PPCLAIM && gShared && gExclusiveAsked) {
+            errno = ENXIO;
+            return -1;
+        }
         if (gFailingRequest == request) {
             errno = gFailingError;
             return -1;
@@ -83,27 +94,78 @@ protected:
         FakePpdev::gCalls.clear();
         FakePpdev::gOpenError = FakePpdev::gFailingError = 0;
         FakePpdev::gFailingRequest = 0;
+        FakePpdev::gShared = false;
         portdriver::UsePpdevSystem(&kFake);
     }
     void TearDown() override { portdriver::UsePpdevSystem(nullptr); }
 };
 
 const Call kOpened{"open"};
+const Call kExclusive{"ioctl", PPEXCL};
 const Call kClaim{"ioctl", PPCLAIM};
+const Call kControlRead{"ioctl", PPRCONTROL, 0x0E};
 const Call kRelease{"ioctl", PPRELEASE};
 const Call kClosed{"close"};
 
-TEST_F(Ppdev, ClaimsAtOpenAndReleasesAtClose) {
+TEST_F(Ppdev, ClaimsExclusivelyAtOpenAndReleasesAtClose) {
     ScopedPortVariable port(nullptr);
+    TempDir noSetting;
+    testsupport::ScopedVariable configuration("XDG_CONFIG_HOME", noSetting.Path().string());
     const int before = CountOpenDescriptors();
     OpenDevice device;
     EXPECT_EQ(device.Descriptor(), FakePpdev::gDescriptor);
     EXPECT_EQ(FakePpdev::gOpenedPath, "/dev/parport0");
     EXPECT_EQ(FakePpdev::gOpenedFlags, O_RDWR | O_CLOEXEC);
-    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kClaim}));
+    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kExclusive, kClaim, kControlRead}));
     device.Close();
-    EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kClaim, kRelease, kClosed}));
+    EXPECT_EQ(FakePpdev::gCalls,
+              (std::vector<Call>{kOpened, kExclusive, kClaim, kControlRead, kRelease, kClosed}));
     EXPECT_EQ(CountOpenDescriptors(), before);
+}
+
+// A port lp is registered on cannot be had exclusively: it is claimed shared on a fresh
+// descriptor, and the user is told once which driver shares it and how to end that.
+TEST_F(Ppdev, ClaimsAPortSharedWithLpSharedAndSaysSoOnce) {
+    testsupport::FakeSystem system;
+    system.AddParport({.number = 2});
+    system.Register(2, "lp");
+    ScopedPortVariable port("ppdev:/dev/parport2");
+    FakePpdev::gShared = true;
+    testing::internal::CaptureStderr();
+    {
+        OpenDevice device;
+        EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kExclusive, kClaim, kClosed,
+                                                        kOpened, kClaim, kControlRead}));
+    }
+    { OpenDevice again; }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("note: /dev/parport2 is shared with lp, registered on the same port"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("unloading lp (sudo modprobe -r lp) gives Dravlet exclusive use"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("note:"), said.rfind("note:")) << "said more than once: " << said;
+}
+
+// The strobe's read of the control register is answered from what was last written to it (or
+// read at the open): a byte costs three system calls, not four.
+TEST_F(Ppdev, AnswersControlReadsFromTheValueWritten) {
+    ScopedPortVariable port("ppdev:/dev/parport0");
+    OpenDevice device;
+    EXPECT_EQ(device.Read(kControl), 0x0E) << "the value read at the open";
+    device.Write(kControl, 0x0D);
+    FakePpdev::gCalls.clear();
+    EXPECT_EQ(device.Read(kControl), 0x0D);
+    EXPECT_EQ(device.Read(kControl), 0x0D);
+    EXPECT_EQ(FakePpdev::gCalls, std::vector<Call>{}) << "the device was asked";
+    // A write the port refused leaves the register, and what is kept of it, as it was.
+    FakePpdev::gFailingRequest = PPWCONTROL;
+    FakePpdev::gFailingError = EIO;
+    uint8_t value = 0x0C;
+    EXPECT_EQ(Request(device.Descriptor(), portdriver::kWriteRegister, kControl, value), -1);
+    FakePpdev::gFailingRequest = 0;
+    EXPECT_EQ(device.Read(kControl), 0x0D);
 }
 
 // A port that cannot be released: the close says so, and still lets the descriptor go.
@@ -166,12 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {{"ioctl", PPRSTATUS, 0x87}},
                 0x87},
-        Mapping{"read_control",
-                portdriver::kReadRegister,
-                kControl,
-                0,
-                {{"ioctl", PPRCONTROL, 0x0E}},
-                0x0E},
+        Mapping{
+            "read_control_as_read_at_the_open", portdriver::kReadRegister, kControl, 0, {}, 0x0E},
         Mapping{
             "read_data", portdriver::kReadRegister, kData, 0, {{"ioctl", PPRDATA, 0x21}}, 0x21}),
     [](const auto& info) { return info.param.name; });
@@ -236,7 +294,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     EBUSY,
                     {"cannot claim parallel port /dev/parport7", "another program"},
-                    {kOpened, kClaim, kClosed}}),
+                    {kOpened, kExclusive, kClaim, kClosed, kOpened, kClaim, kClosed}},
+        OpenFailure{"not_a_ppdev_device",
+                    0,
+                    ENOTTY,
+                    {"cannot claim parallel port /dev/parport7"},
+                    {kOpened, kExclusive, kClaim, kClosed}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -32,6 +31,7 @@ std::array<std::atomic<Port*>, kDescriptorLimit> gSessions{};
 std::mutex gOpenCloseMutex;
 
 thread_local std::string gLastError;
+std::atomic<const std::atomic<int>*> gInterruptFlag{nullptr};
 
 int Fail(const Failure& failure) {
     gLastError = failure.message;
@@ -48,22 +48,9 @@ struct BackendOpener {
     void operator()(const SimParameter& sim) { port = OpenSim(sim, failure); }
 };
 
-}  // namespace
-
-// The program passes the flags it always passed (read-write, non-blocking); each backend opens
-// its own device as it needs it.
-int open(const char* path, [[maybe_unused]] int flags) {
+// Opens the backend a port's name chose and enters its session in the table.
+int OpenBackend(const PortParameter& parameter) {
     Failure failure;
-    if (path == nullptr || std::strcmp(path, kDevicePath) != 0) {
-        failure.error = ENOENT;
-        failure.message = std::string("no such driver device: ") + (path ? path : "(null)") +
-                          " (the parallel-port driver is " + kDevicePath + ")";
-        return Fail(failure);
-    }
-    PortParameter parameter;
-    if (!ParsePortParameter(std::getenv(kPortVariable), parameter, failure)) {
-        return Fail(failure);
-    }
     std::unique_ptr<Port> port;
     std::visit(BackendOpener{port, failure}, parameter);
     if (!port) {
@@ -83,6 +70,45 @@ int open(const char* path, [[maybe_unused]] int flags) {
     // handed its number out again): that session has lost its device and is dropped unfinished.
     delete gSessions[descriptor].exchange(port.release(), std::memory_order_acq_rel);
     return descriptor;
+}
+
+}  // namespace
+
+bool OpenInterrupted() {
+    const std::atomic<int>* flag = gInterruptFlag.load();
+    return flag != nullptr && flag->load() != 0;
+}
+
+// The program passes the flags it always passed (read-write, non-blocking); each backend opens
+// its own device as it needs it.
+int open(const char* path, [[maybe_unused]] int flags) {
+    Failure failure;
+    if (path == nullptr || std::strcmp(path, kDevicePath) != 0) {
+        failure.error = ENOENT;
+        failure.message = std::string("no such driver device: ") + (path ? path : "(null)") +
+                          " (the parallel-port driver is " + kDevicePath + ")";
+        return Fail(failure);
+    }
+    PortChoice choice;
+    PortParameter parameter;
+    if (!ChoosePortParameter(choice, parameter, failure)) {
+        return Fail(failure);
+    }
+    return OpenBackend(parameter);
+}
+
+int OpenNamed(const char* port) {
+    Failure failure;
+    PortParameter parameter;
+    const std::string name = port != nullptr ? port : "";
+    if (!ParsePortName(name, NameOrigin(name), parameter, failure)) {
+        return Fail(failure);
+    }
+    return OpenBackend(parameter);
+}
+
+void WatchForInterrupt(const std::atomic<int>* flag) {
+    gInterruptFlag.store(flag);
 }
 
 int ioctl(int fd, unsigned long request, void* record, [[maybe_unused]] size_t length) {

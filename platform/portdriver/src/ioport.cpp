@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "portinventory.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -65,18 +69,54 @@ int GrantAccess(const IoSystem& system, uint16_t base) {
     return RequestGrant(system, base);
 }
 
-std::string PortRange(uint16_t base) {
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%x-0x%x", base, base + kRegisterCount - 1);
+std::string Hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
     return text;
 }
 
+std::string PortRange(uint16_t base) {
+    return Hex(base) + "-" + Hex(base + kRegisterCount - 1);
+}
+
+// In/out instructions reach whatever lies at an address: only a base the kernel has found a
+// parallel port at is taken, or, where it lists none, one of the PC's own. Says why not in
+// failure.
+bool IsParallelPortBase(uint16_t base, Failure& failure) {
+    const std::vector<uint16_t> listed = ParallelPortBases();
+    const std::vector<uint16_t> taken =
+        listed.empty()
+            ? std::vector<uint16_t>(std::begin(kLegacyPortBases), std::end(kLegacyPortBases))
+            : listed;
+    if (std::find(taken.begin(), taken.end(), base) != taken.end()) {
+        return true;
+    }
+    std::string bases;
+    for (const uint16_t other : taken) {
+        bases += (bases.empty() ? "" : ", ") + Hex(other);
+    }
+    failure.error = ENXIO;
+    failure.message =
+        "no parallel port at I/O base " + Hex(base) + ": " +
+        (listed.empty() ? "the system lists no parallel port, so only the PC's own bases " + bases +
+                              " are taken"
+                        : "the system lists parallel ports at " + bases + " only") +
+        "; dravlet-cli ports shows what the system has";
+    return false;
+}
+
+// The control register holds only what was written to it, so it is kept here from one reading
+// at the open: the strobe's read-modify-write then costs one port access instead of two.
 class IoPort final : public Port {
 public:
-    IoPort(int descriptor, uint16_t base, const IoSystem& system)
-        : Port(descriptor), fBase(base), fSystem(system) {}
+    IoPort(int descriptor, uint16_t base, const IoSystem& system, uint8_t control)
+        : Port(descriptor), fBase(base), fSystem(system), fControl(control) {}
 
     int Read(Register reg, uint8_t& value) override {
+        if (reg == Register::kControl) {
+            value = fControl;
+            return 0;
+        }
         if (GrantAccess(fSystem, fBase) < 0) {
             return -1;
         }
@@ -90,6 +130,9 @@ public:
             return -1;
         }
         fSystem.out(static_cast<uint16_t>(fBase + static_cast<unsigned>(reg)), value);
+        if (reg == Register::kControl) {
+            fControl = value;
+        }
         return 0;
     }
 
@@ -107,6 +150,7 @@ public:
 private:
     uint16_t fBase;
     const IoSystem& fSystem;
+    uint8_t fControl;
 };
 
 }  // namespace
@@ -117,6 +161,9 @@ void UseIoSystem(const IoSystem* system) {
 
 std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure) {
     const IoSystem& system = *gCurrentSystem.load();
+    if (!IsParallelPortBase(base, failure)) {
+        return nullptr;
+    }
     // Asked afresh at every open, so that a port that is no longer permitted is reported here.
     if (RequestGrant(system, base) < 0) {
         const int error = errno;
@@ -135,7 +182,9 @@ std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure) {
             std::string("cannot open /dev/null for the I/O port session: ") + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<IoPort>(descriptor, base, system);
+    const auto control =
+        system.in(static_cast<uint16_t>(base + static_cast<unsigned>(Register::kControl)));
+    return std::make_unique<IoPort>(descriptor, base, system, control);
 }
 
 }  // namespace portdriver

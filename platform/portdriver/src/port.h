@@ -45,4 +45,7 @@ private:
     int fDescriptor;
 };
 
+// Whether the flag given to WatchForInterrupt asks the open under way to stop waiting.
+bool OpenInterrupted();
+
 }  // namespace portdriver

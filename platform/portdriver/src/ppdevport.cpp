@@ -7,7 +7,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
+
+#include "portinventory.h"
 
 namespace portdriver {
 namespace {
@@ -48,18 +53,24 @@ void Describe(Failure& failure, const char* what, const std::string& path, int e
         std::string(what) + " parallel port " + path + ": " + std::strerror(error) + Advice(error);
 }
 
+// The control register holds only what was written to it (ppdev itself answers PPRCONTROL from a
+// copy), so it is kept here from one reading at the open: the strobe's read-modify-write then
+// costs one system call instead of two.
 class PpdevPort final : public Port {
 public:
-    PpdevPort(int descriptor, std::string path, const PpdevSystem& system)
-        : Port(descriptor), fPath(std::move(path)), fSystem(system) {}
+    PpdevPort(int descriptor, std::string path, const PpdevSystem& system, uint8_t control)
+        : Port(descriptor), fPath(std::move(path)), fSystem(system), fControl(control) {}
 
     int Read(Register reg, uint8_t& value) override {
-        static constexpr unsigned long kRead[kRegisterCount] = {PPRDATA, PPRSTATUS, PPRCONTROL};
-        unsigned char byte = 0;
-        if (fSystem.ioctl(Descriptor(), kRead[static_cast<unsigned>(reg)], &byte) < 0) {
-            return -1;
+        switch (reg) {
+            case Register::kData:
+                return ReadWith(PPRDATA, value);
+            case Register::kStatus:
+                return ReadWith(PPRSTATUS, value);
+            case Register::kControl:
+                value = fControl;
+                return 0;
         }
-        value = byte;
         return 0;
     }
 
@@ -69,7 +80,11 @@ public:
             case Register::kData:
                 return fSystem.ioctl(Descriptor(), PPWDATA, &byte) < 0 ? -1 : 0;
             case Register::kControl:
-                return fSystem.ioctl(Descriptor(), PPWCONTROL, &byte) < 0 ? -1 : 0;
+                if (fSystem.ioctl(Descriptor(), PPWCONTROL, &byte) < 0) {
+                    return -1;
+                }
+                fControl = value;
+                return 0;
             case Register::kStatus:
                 // The status register is read-only; the port ignores a write to it.
                 return 0;
@@ -91,9 +106,40 @@ public:
     }
 
 private:
+    int ReadWith(unsigned long request, uint8_t& value) {
+        unsigned char byte = 0;
+        if (fSystem.ioctl(Descriptor(), request, &byte) < 0) {
+            return -1;
+        }
+        value = byte;
+        return 0;
+    }
+
     std::string fPath;
     const PpdevSystem& fSystem;
+    uint8_t fControl;
 };
+
+// A port that could be claimed only shared: said once for each device in a run, on standard error,
+// as it costs nothing that works but can be mended.
+void NoteSharedPort(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> noted;
+    {
+        std::lock_guard lock(mutex);
+        if (!noted.insert(path).second) {
+            return;
+        }
+    }
+    std::fprintf(stderr, "%s: note: %s is %s.\n", program_invocation_short_name, path.c_str(),
+                 SharingAdvice(DriversSharing(path)).c_str());
+}
+
+// ppdev keeps the wish for exclusive use until the device is closed: a claim refused for it is
+// tried again on a fresh descriptor.
+bool RefusedForExclusiveUse(int error) {
+    return error == ENXIO || error == EBUSY;
+}
 
 }  // namespace
 
@@ -101,19 +147,48 @@ void UsePpdevSystem(const PpdevSystem* system) {
     gCurrentSystem.store(system != nullptr ? system : &kSystem);
 }
 
+// Asks for the port exclusively first, so that no other driver's traffic can mix into a frame;
+// where another driver (such as lp) is registered on the port, the kernel refuses that, and the
+// port is claimed shared as it always was: a working set-up never stops working for this.
 std::unique_ptr<Port> OpenPpdev(const std::string& path, Failure& failure) {
     const PpdevSystem& system = *gCurrentSystem.load();
-    const int descriptor = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int descriptor = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor < 0) {
         Describe(failure, "cannot open", path, errno);
         return nullptr;
     }
-    if (system.ioctl(descriptor, PPCLAIM, nullptr) < 0) {
-        Describe(failure, "cannot claim", path, errno);
+    bool shared = false;
+    if (system.ioctl(descriptor, PPEXCL, nullptr) < 0 ||
+        system.ioctl(descriptor, PPCLAIM, nullptr) < 0) {
+        const int error = errno;
+        system.close(descriptor);
+        if (!RefusedForExclusiveUse(error)) {
+            Describe(failure, "cannot claim", path, error);
+            return nullptr;
+        }
+        descriptor = system.open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (descriptor < 0) {
+            Describe(failure, "cannot open", path, errno);
+            return nullptr;
+        }
+        if (system.ioctl(descriptor, PPCLAIM, nullptr) < 0) {
+            Describe(failure, "cannot claim", path, errno);
+            system.close(descriptor);
+            return nullptr;
+        }
+        shared = true;
+    }
+    unsigned char control = 0;
+    if (system.ioctl(descriptor, PPRCONTROL, &control) < 0) {
+        Describe(failure, "cannot read the control register of", path, errno);
+        system.ioctl(descriptor, PPRELEASE, nullptr);
         system.close(descriptor);
         return nullptr;
     }
-    return std::make_unique<PpdevPort>(descriptor, path, system);
+    if (shared) {
+        NoteSharedPort(path);
+    }
+    return std::make_unique<PpdevPort>(descriptor, path, system, control);
 }
 
 }  // namespace portdriver

@@ -137,7 +137,8 @@ private:
 
 // Two sessions recording into one directory at once would mix their files: a session holds a lock
 // on the directory from its open to the end of its close (closing the descriptor lets it go), and
-// the next one waits for it a bounded time. Returns false with errno set (EWOULDBLOCK: in use).
+// the next one waits for it a bounded time, or until the program is interrupted. Returns false
+// with errno set (EWOULDBLOCK: in use; EINTR: interrupted).
 bool LockDirectory(int directory) {
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
     while (::flock(directory, LOCK_EX | LOCK_NB) < 0) {
@@ -147,9 +148,28 @@ bool LockDirectory(int directory) {
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
             return false;
         }
+        if (OpenInterrupted()) {
+            errno = EINTR;
+            return false;
+        }
         std::this_thread::sleep_for(kLockPoll);
     }
     return true;
+}
+
+std::string LockFailure(const std::string& name, int error) {
+    switch (error) {
+        case EWOULDBLOCK:
+            return "simulated copier: directory " + name +
+                   " is in use by another session, which did not end within " +
+                   std::to_string(kLockPatience.count()) + " seconds; try again when it is done";
+        case EINTR:
+            return "simulated copier: the wait for directory " + name +
+                   ", in use by another session, was interrupted";
+        default:
+            return "simulated copier: directory " + name +
+                   " cannot be locked for the session: " + std::strerror(error);
+    }
 }
 
 }  // namespace
@@ -168,12 +188,7 @@ std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
     }
     if (!LockDirectory(directory.Get())) {
         const int error = errno;
-        failure.message =
-            "simulated copier: directory " + name +
-            (error == EWOULDBLOCK
-                 ? " is in use by another session, which did not end within " +
-                       std::to_string(kLockPatience.count()) + " seconds; try again when it is done"
-                 : " cannot be locked for the session: " + std::string(std::strerror(error)));
+        failure.message = LockFailure(name, error);
         failure.error = error == EWOULDBLOCK ? EBUSY : error;
         return nullptr;
     }
