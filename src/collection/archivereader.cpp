@@ -2,8 +2,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <cstring>
 
 #include "filekinds.h"
+#include "gzipfile.h"
+#include "membercopy.h"
 
 namespace {
 
@@ -25,37 +25,70 @@ std::string MegabytesText(std::uint64_t bytes) {
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
 }
 
-// Writes count bytes at offset of the memory file, all of them.
-bool WriteAt(int fd, const void* bytes, std::size_t count, off_t offset) {
-    const auto* from = static_cast<const unsigned char*>(bytes);
-    while (count > 0) {
-        const ssize_t written = pwrite(fd, from, count, offset);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        from += written;
-        count -= static_cast<std::size_t>(written);
-        offset += written;
-    }
-    return true;
-}
-
 }  // namespace
 
 struct ArchiveReader::State {
-    std::unique_ptr<archive, ArchiveFree> reader;
     std::string path;
+    int fd = -1;
+    // A .gz: its one member, read by zlib (gzipfile.h); anything else through libarchive.
     bool gzip = false;
-    archive_entry* entry = nullptr;
+    bool gzipMemberGiven = false;
+    std::unique_ptr<archive, ArchiveFree> reader;
     ArchiveMember member;
 
     std::string Shown() const { return MemberPath(path, member.name); }
+
+    // libarchive's words for its last failure, as " (WORDS)"; empty when it gave none.
     std::string LibraryReason() const {
         const char* reason = archive_error_string(reader.get());
-        return reason != nullptr ? reason : "no reason given";
+        return reason != nullptr ? std::string(" (") + reason + ")" : std::string();
+    }
+
+    ArchiveFailure Refusal(ArchiveFailure::Kind kind, const std::string& why) const {
+        return {kind, Shown() + why};
+    }
+
+    ArchiveFailure TooLarge(std::uint64_t bytes) const {
+        return Refusal(ArchiveFailure::Kind::kTooLarge,
+                       " is larger than any Super NES image (" + MegabytesText(bytes) +
+                           ", more than " + MegabytesText(kLargestMember) + "): it was not read");
+    }
+
+    ArchiveFailure NotHeld(const std::string& reason) const {
+        return Refusal(ArchiveFailure::Kind::kSystem,
+                       ": its data could not be held in memory (" + reason + ")");
+    }
+
+    // The current member's data from libarchive into copy, to its end; its length in length.
+    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) const {
+        length = 0;
+        std::string reason;
+        for (;;) {
+            const void* block = nullptr;
+            std::size_t count = 0;
+            la_int64_t offset = 0;
+            const int status = archive_read_data_block(reader.get(), &block, &count, &offset);
+            if (status == ARCHIVE_EOF) {
+                return true;
+            }
+            if (status != ARCHIVE_OK) {
+                // A CRC that does not match the data, or data that cannot be unpacked, is told
+                // only here, as the data is read.
+                failure = Refusal(ArchiveFailure::Kind::kDamaged,
+                                  " is damaged" + LibraryReason() + ": it was not read");
+                return false;
+            }
+            const std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
+            if (end > kLargestMember) {
+                failure = TooLarge(end);
+                return false;
+            }
+            if (!copy.Write(static_cast<std::uint64_t>(offset), block, count, reason)) {
+                failure = NotHeld(reason);
+                return false;
+            }
+            length = std::max(length, end);
+        }
     }
 };
 
@@ -68,71 +101,71 @@ std::string MemberPath(const std::string& archivePath, const std::string& member
 
 bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failure) {
     fState = std::make_unique<State>();
-    fState->path = path;
-    fState->gzip = KindOfName(path) == FileKind::kGzip;
-    fState->reader.reset(archive_read_new());
-    archive* reader = fState->reader.get();
+    State& state = *fState;
+    state.path = path;
+    state.fd = fd;
+    failure = {};
+    if (KindOfName(path) == FileKind::kGzip) {
+        state.gzip = true;
+        if (!IsGzipFile(fd)) {
+            failure = {ArchiveFailure::Kind::kNotAnArchive, path + ": not a readable gzip file"};
+            return false;
+        }
+        return true;
+    }
+    state.reader.reset(archive_read_new());
+    archive* reader = state.reader.get();
     if (reader == nullptr) {
         failure = {ArchiveFailure::Kind::kSystem, path + ": no memory to read the archive"};
         return false;
     }
-    if (fState->gzip) {
-        // A .gz compresses one file: libarchive's raw form gives it as a single member.
-        archive_read_support_filter_gzip(reader);
-        archive_read_support_format_raw(reader);
-    } else {
-        archive_read_support_format_zip(reader);
-        archive_read_support_format_7zip(reader);
-    }
+    archive_read_support_format_zip(reader);
+    archive_read_support_format_7zip(reader);
     if (lseek(fd, 0, SEEK_SET) < 0) {
         failure = {ArchiveFailure::Kind::kSystem, path + ": " + std::strerror(errno)};
         return false;
     }
     if (archive_read_open_fd(reader, fd, kArchiveBlock) != ARCHIVE_OK) {
         failure = {ArchiveFailure::Kind::kNotAnArchive,
-                   path + ": not a readable " + (fState->gzip ? "gzip file" : "zip or 7z archive") +
-                       " (" + fState->LibraryReason() + ")"};
+                   path + ": not a readable zip or 7z archive" + state.LibraryReason()};
         return false;
     }
-    failure = {};
     return true;
 }
 
 bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
     failure = {};
     State& state = *fState;
+    if (state.gzip) {
+        if (state.gzipMemberGiven) {
+            return false;
+        }
+        state.gzipMemberGiven = true;
+        state.member = ArchiveMember{NameWithoutGzip(state.path), {}, false};
+        member = state.member;
+        return true;
+    }
     for (;;) {
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(state.reader.get(), &entry);
         if (status == ARCHIVE_EOF) {
-            state.entry = nullptr;
             return false;
         }
         if (status != ARCHIVE_OK) {
-            state.entry = nullptr;
             failure = {ArchiveFailure::Kind::kNotAnArchive,
-                       state.path + ": the archive cannot be read further (" +
-                           state.LibraryReason() + ")"};
-            return false;
-        }
-        if (state.gzip && archive_filter_code(state.reader.get(), 0) != ARCHIVE_FILTER_GZIP) {
-            failure = {ArchiveFailure::Kind::kNotAnArchive, state.path + ": not a gzip file"};
+                       state.path + ": the archive is damaged or cut short and cannot be read " +
+                           "further" + state.LibraryReason()};
             return false;
         }
         if (archive_entry_filetype(entry) != AE_IFREG) {
             continue;
         }
-        state.entry = entry;
         ArchiveMember found;
-        if (state.gzip) {
-            found.name = NameWithoutGzip(state.path);
-        } else {
-            const char* name = archive_entry_pathname_utf8(entry);
-            if (name == nullptr) {
-                name = archive_entry_pathname(entry);
-            }
-            found.name = name != nullptr ? name : "";
+        const char* name = archive_entry_pathname_utf8(entry);
+        if (name == nullptr) {
+            name = archive_entry_pathname(entry);
         }
+        found.name = name != nullptr ? name : "";
         if (archive_entry_size_is_set(entry) != 0) {
             found.size = static_cast<std::uint64_t>(archive_entry_size(entry));
         }
@@ -145,69 +178,46 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
 
 FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
     failure = {};
-    State& state = *fState;
-    const std::string shown = state.Shown();
+    const State& state = *fState;
     if (state.member.encrypted) {
-        failure = {ArchiveFailure::Kind::kEncrypted,
-                   shown + " is encrypted: only members without a password can be read"};
+        failure = state.Refusal(ArchiveFailure::Kind::kEncrypted,
+                                " is encrypted: only members without a password can be read");
         return FileDescriptor();
     }
-    const auto tooLarge = [&](std::uint64_t bytes) {
-        failure = {ArchiveFailure::Kind::kTooLarge,
-                   shown + " is larger than any Super NES image (" + MegabytesText(bytes) +
-                       ", more than " + MegabytesText(kLargestMember) + "): it was not read"};
-        return FileDescriptor();
-    };
     if (state.member.size && *state.member.size > kLargestMember) {
-        return tooLarge(*state.member.size);
-    }
-
-    FileDescriptor copy(memfd_create("dravlet-archive-member", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!copy.IsOpen()) {
-        failure = {ArchiveFailure::Kind::kSystem,
-                   shown + ": no memory file for its data (" + std::strerror(errno) + ")"};
+        failure = state.TooLarge(*state.member.size);
         return FileDescriptor();
     }
-    std::uint64_t end = 0;
-    for (;;) {
-        const void* block = nullptr;
-        std::size_t count = 0;
-        la_int64_t offset = 0;
-        const int status = archive_read_data_block(state.reader.get(), &block, &count, &offset);
-        if (status == ARCHIVE_EOF) {
-            break;
-        }
-        if (status != ARCHIVE_OK) {
-            // libarchive tells a CRC that does not match the data, or data it cannot unpack,
-            // only here, as the data is read.
-            failure = {ArchiveFailure::Kind::kDamaged,
-                       shown + " is damaged: " + state.LibraryReason()};
-            return FileDescriptor();
-        }
-        const std::uint64_t blockEnd = static_cast<std::uint64_t>(offset) + count;
-        if (blockEnd > kLargestMember) {
-            return tooLarge(blockEnd);
-        }
-        if (!WriteAt(copy.Get(), block, count, static_cast<off_t>(offset))) {
-            failure = {ArchiveFailure::Kind::kSystem,
-                       shown + ": its data could not be held in memory (" +
-                           std::strerror(errno) + ")"};
-            return FileDescriptor();
-        }
-        end = std::max(end, blockEnd);
-    }
-    // A member that ends in a hole (a sparse one) still has its whole length; then nothing may
-    // change it, and whoever reads it starts at its first byte.
-    constexpr int kSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
-    const std::uint64_t length = std::max(end, state.member.size.value_or(0));
-    if (ftruncate(copy.Get(), static_cast<off_t>(length)) != 0 ||
-        fcntl(copy.Get(), F_ADD_SEALS, kSeals) != 0 || lseek(copy.Get(), 0, SEEK_SET) != 0) {
-        failure = {ArchiveFailure::Kind::kSystem,
-                   shown + ": its data could not be held in memory (" + std::strerror(errno) +
-                       ")"};
+    MemberCopy copy;
+    std::string reason;
+    if (!copy.Create(reason)) {
+        failure = state.NotHeld(reason);
         return FileDescriptor();
     }
-    return copy;
+    std::uint64_t length = 0;
+    if (state.gzip) {
+        switch (UnpackGzip(state.fd, copy, kLargestMember, length, reason)) {
+            case GzipResult::kDone:
+                break;
+            case GzipResult::kDamaged:
+                failure = state.Refusal(ArchiveFailure::Kind::kDamaged,
+                                        " is damaged (" + reason + "): it was not read");
+                return FileDescriptor();
+            case GzipResult::kTooLarge:
+                failure = state.TooLarge(length);
+                return FileDescriptor();
+            case GzipResult::kSystem:
+                failure = state.NotHeld(reason);
+                return FileDescriptor();
+        }
+    } else if (!state.UnpackMember(copy, length, failure)) {
+        return FileDescriptor();
+    }
+    FileDescriptor sealed = copy.Seal(std::max(length, state.member.size.value_or(0)), reason);
+    if (!sealed.IsOpen()) {
+        failure = state.NotHeld(reason);
+    }
+    return sealed;
 }
 
 bool ListArchive(int fd, const std::string& path, std::vector<ArchiveMember>& members,

@@ -1,4 +1,5 @@
-// Images inside .zip, .7z and .gz files, read through libarchive. A member is read whole into an
+// Images inside .zip, .7z and .gz files, read through libarchive (a .gz through zlib,
+// gzipfile.h). A member is read whole into an
 // anonymous memory file, sealed against change, so whatever reads an image by its descriptor reads
 // a member the same way. The archive itself is only ever read.
 #pragma once

@@ -59,7 +59,7 @@ FileKind KindOfName(std::string_view path) {
 
 std::string NameWithoutGzip(std::string_view path) {
     std::string_view leaf = Leaf(path);
-    if (SameLetters(Extension(leaf), "gz")) {
+    if (leaf.size() >= 3 && SameLetters(leaf.substr(leaf.size() - 3), ".gz")) {
         leaf.remove_suffix(3);
     }
     return leaf.empty() ? "data" : std::string(leaf);

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -25,39 +23,23 @@ class Walk {
 public:
     explicit Walk(std::vector<WalkEntry>& entries) : fEntries(entries) {}
 
-    void Path(const std::string& path) {
+    // A path as the user gave it, followed if it is a link.
+    void Named(const std::string& path) {
         struct stat status;
         if (stat(path.c_str(), &status) != 0) {
             Problem(path, std::strerror(errno));
         } else if (S_ISREG(status.st_mode)) {
             fEntries.push_back({path, {}});
-        } else if (!S_ISDIR(status.st_mode)) {
-            Problem(path, "it is neither a file nor a folder");
-        } else if (char* real = realpath(path.c_str(), nullptr); real == nullptr) {
-            Problem(path, std::strerror(errno));
-        } else {
-            fRoot = real;
-            std::free(real);
+        } else if (S_ISDIR(status.st_mode)) {
             Folder(path, status);
+        } else {
+            Problem(path, "it is neither a file nor a folder");
         }
     }
 
 private:
     void Problem(const std::string& path, const std::string& reason) {
         fEntries.push_back({path, reason});
-    }
-
-    // Whether the place a link leads to lies in the tree being walked.
-    bool InsideRoot(const std::string& path) const {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real == nullptr) {
-            return false;  // a link to nothing leads nowhere to walk
-        }
-        const std::string target = real;
-        std::free(real);
-        return target == fRoot || (target.size() > fRoot.size() &&
-                                   target.compare(0, fRoot.size(), fRoot) == 0 &&
-                                   (fRoot == "/" || target[fRoot.size()] == '/'));
     }
 
     void Folder(const std::string& path, const struct stat& status) {
@@ -85,25 +67,19 @@ private:
         const std::string prefix = path.back() == '/' ? path : path + "/";
         const int folder = dirfd(directory.get());
         for (const std::string& name : names) {
-            const std::string child = prefix + name;
-            struct stat childStatus;
-            if (fstatat(folder, name.c_str(), &childStatus, AT_SYMLINK_NOFOLLOW) != 0) {
+            struct stat child;
+            if (fstatat(folder, name.c_str(), &child, AT_SYMLINK_NOFOLLOW) != 0) {
                 continue;  // gone since the folder was read
             }
-            if (S_ISLNK(childStatus.st_mode) &&
-                (!InsideRoot(child) || stat(child.c_str(), &childStatus) != 0)) {
-                continue;
-            }
-            if (S_ISDIR(childStatus.st_mode)) {
-                Folder(child, childStatus);
-            } else if (S_ISREG(childStatus.st_mode) && KindOfName(name) != FileKind::kOther) {
-                fEntries.push_back({child, {}});
+            if (S_ISDIR(child.st_mode)) {
+                Folder(prefix + name, child);
+            } else if (S_ISREG(child.st_mode) && KindOfName(name) != FileKind::kOther) {
+                fEntries.push_back({prefix + name, {}});
             }
         }
     }
 
     std::vector<WalkEntry>& fEntries;
-    std::string fRoot;
     std::set<std::pair<dev_t, ino_t>> fWalked;
 };
 
@@ -113,7 +89,7 @@ std::vector<WalkEntry> CollectFiles(const std::vector<std::string>& paths) {
     std::vector<WalkEntry> entries;
     Walk walk(entries);
     for (const std::string& path : paths) {
-        walk.Path(path);
+        walk.Named(path);
     }
     return entries;
 }

@@ -1,8 +1,10 @@
 // The files that info -r takes from the paths it is given: a path that names a file is taken as it
 // is; a folder is walked through all its subfolders for Super NES images and archives of them
 // (filekinds.h). The walk is sorted (by name, byte by byte, within each folder: the same order on
-// every run) and stays in the tree: a link is followed only where it leads to a place inside the
-// folder named, and no folder is walked twice, so a link back up the tree ends no walk in a loop.
+// every run) and stays in the tree: as grep -r does, it follows a link only where the user named
+// it. A link inside a folder leads either out of the tree or to what the walk reaches anyway
+// (taken twice, or without end for a link back up the tree); no folder is walked twice, so a
+// folder mounted inside itself ends no walk in a loop either.
 #pragma once
 
 #include <string>

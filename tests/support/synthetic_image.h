@@ -1,5 +1,6 @@
-// The synthetic images whose hashes and DAT entries fixtures/make_fixtures.py worked out with
-// Python's hashlib and zlib: the same bytes by the same rule (its pattern() and image()).
+// The synthetic images whose hashes and DAT entries tests/verification/fixtures/make_fixtures.py
+// worked out with Python's hashlib and zlib: the same bytes by the same rule (its pattern() and
+// image()). Other tests take them as bytes that differ from image to image.
 #pragma once
 
 #include <cstddef>
