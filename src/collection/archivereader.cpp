@@ -247,8 +247,7 @@ FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::str
         }
     }
     if (failure.kind == ArchiveFailure::Kind::kNone) {
-        failure = {ArchiveFailure::Kind::kNoSuchMember,
-                   path + " holds no member named " + member};
+        failure = {ArchiveFailure::Kind::kNoSuchMember, path + " holds no member named " + member};
     }
     return FileDescriptor();
 }

@@ -7,10 +7,10 @@
 #include <string_view>
 
 enum class FileKind {
-    kImage,  // .sfc .smc .swc .fig .mgd, or a part file's .1 to .9
-    kZip,    // .zip
+    kImage,     // .sfc .smc .swc .fig .mgd, or a part file's .1 to .9
+    kZip,       // .zip
     kSevenZip,  // .7z
-    kGzip,   // .gz
+    kGzip,      // .gz
     kOther,
 };
 

@@ -56,7 +56,8 @@ GzipResult UnpackGzip(int fd, MemberCopy& copy, std::uint64_t limit, std::uint64
     bool streamEnded = false;
     for (;;) {
         if (stream.avail_in == 0) {
-            const ssize_t got = pread(fd, input.data(), input.size(), static_cast<off_t>(readOffset));
+            const ssize_t got =
+                pread(fd, input.data(), input.size(), static_cast<off_t>(readOffset));
             if (got < 0 && errno == EINTR) {
                 continue;
             }

@@ -117,14 +117,14 @@ private:
             Item& pair = item.block.emplace_back();
             pair.line = fLine;
             if (!ReadWord(pair.key)) {
-                return Fail("expected a key, such as name, where " + std::string(1, fText[fPosition]) +
-                            " stands");
+                return Fail("expected a key, such as name, where " +
+                            std::string(1, fText[fPosition]) + " stands");
             }
             SkipSpace();
             if (AtEnd() || fText[fPosition] == ')') {
                 return Fail("the key " + std::string(pair.key) + " has no value");
             }
-            const bool read = fText[fPosition] == '(' ? ReadBlock(pair, depth + 1)
+            const bool read = fText[fPosition] == '('   ? ReadBlock(pair, depth + 1)
                               : fText[fPosition] == '"' ? ReadQuoted(pair.text)
                                                         : ReadWord(pair.text);
             if (!read) {

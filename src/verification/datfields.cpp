@@ -60,8 +60,8 @@ bool MakeRom(std::string_view game, const RomFields& fields, std::optional<DatRo
     if (!fields.sha1.empty()) {
         Sha1 sha1;
         if (!ParseSha1(fields.sha1, sha1)) {
-            reason = "the SHA-1 " + Quoted(fields.sha1) + " " + which +
-                     " is not 40 hexadecimal digits";
+            reason =
+                "the SHA-1 " + Quoted(fields.sha1) + " " + which + " is not 40 hexadecimal digits";
             return false;
         }
         made.sha1 = sha1;

@@ -128,7 +128,8 @@ void ImageHasher::Take(std::uint64_t offset, const unsigned char* bytes, std::si
         fFile->Add(bytes, count);
     }
     // Whatever of the run lies past the copier header.
-    const std::uint64_t skip = std::min<std::uint64_t>(count, fCopierHeader - std::min(offset, fCopierHeader));
+    const std::uint64_t skip =
+        std::min<std::uint64_t>(count, fCopierHeader - std::min(offset, fCopierHeader));
     if (skip < count) {
         fData->Add(bytes + skip, count - static_cast<std::size_t>(skip));
     }

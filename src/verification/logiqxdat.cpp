@@ -42,11 +42,10 @@ bool ParseLogiqxDat(std::string_view text, Dat& dat, std::size_t& line, std::str
         }
         const char* gameName = game.attribute("name").value();
         for (const pugi::xml_node& element : game.children("rom")) {
-            const RomFields fields{element.attribute("name").value(),
-                                   element.attribute("size").value(),
-                                   element.attribute("crc").value(),
-                                   element.attribute("sha1").value(),
-                                   element.attribute("status").value()};
+            const RomFields fields{
+                element.attribute("name").value(), element.attribute("size").value(),
+                element.attribute("crc").value(), element.attribute("sha1").value(),
+                element.attribute("status").value()};
             std::optional<DatRom> rom;
             if (!MakeRom(gameName, fields, rom, reason)) {
                 line = LineOf(text, element);

@@ -9,8 +9,8 @@
 
 WholeFileReader::WholeFileReader() : fBuffer(new unsigned char[kReadSize]) {}
 
-bool WholeFileReader::ReadThrough(int fd, std::uint64_t length,
-                                  const std::vector<FileScan*>& scans, std::string& error) {
+bool WholeFileReader::ReadThrough(int fd, std::uint64_t length, const std::vector<FileScan*>& scans,
+                                  std::string& error) {
     (void)posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::uint64_t done = 0;
     while (done < length) {

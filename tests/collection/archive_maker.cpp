@@ -60,13 +60,13 @@ void WriteArchive(const std::string& path, Form form, const std::vector<Member>&
         arguments.push_back(std::move(argument));
     }
     if (!passphrase.empty()) {
-        arguments.insert(arguments.end(), {"--options", "zip:encryption=zipcrypt",
-                                           "--passphrase", passphrase});
+        arguments.insert(arguments.end(),
+                         {"--options", "zip:encryption=zipcrypt", "--passphrase", passphrase});
     }
     // Each member named, none of them walked into, so the archive holds them in this order.
     arguments.insert(arguments.end(), {"-n", "-C", staging.string()});
-    const std::size_t count = form == Form::kGzip ? std::min<std::size_t>(members.size(), 1)
-                                                  : members.size();
+    const std::size_t count =
+        form == Form::kGzip ? std::min<std::size_t>(members.size(), 1) : members.size();
     for (std::size_t i = 0; i < count; ++i) {
         const Member& member = members[i];
         const fs::path place = staging / member.name;

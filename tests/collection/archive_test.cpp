@@ -180,8 +180,8 @@ TEST_P(EveryForm, NoSuchMemberIsSaid) {
 // Stored data with one byte changed: the archive still reads, but the member's data no longer
 // matches the CRC stored with it.
 TEST_P(EveryForm, AMemberWhoseCrcDoesNotMatchIsRefused) {
-    const Form stored = GetParam().form == Form::kSevenZip ? Form::kSevenZipStored
-                                                           : Form::kZipStored;
+    const Form stored =
+        GetParam().form == Form::kSevenZip ? Form::kSevenZipStored : Form::kZipStored;
     fArchive.Write(stored, {{"a.sfc", kImageA}, {"c.sfc", kImageC}});
     std::string bytes = FileText(fArchive.Path());
     bytes[archivetest::OffsetOf(fArchive.Path(), kImageA) + 1000] ^= 0x01;
@@ -198,8 +198,8 @@ TEST_P(EveryForm, AMemberWhoseCrcDoesNotMatchIsRefused) {
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                          testing::Values(FormCase{"Zip", Form::kZip, ".zip"},
                                          FormCase{"SevenZip", Form::kSevenZip, ".7z"}),
-                         [](const testing::TestParamInfo<FormCase>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<FormCase>& test) {
+                             return std::string(test.param.name);
                          });
 
 // A .gz holds one file, named as gunzip would name it.
@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"GzipWithAByteChanged", "set.gz", Harm::kByteChanged,
                    ArchiveFailure::Kind::kDamaged,
                    ":set is damaged (its data does not match the CRC stored with it)"}),
-    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BrokenCase>& test) { return std::string(test.param.name); });
 
 TEST(EncryptedZip, IsRefusedAsEncrypted) {
     testsupport::TempDir directory;

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"AFolderNamedAsAnArchive", "folder.zip:Game.sfc", false, "", ""},
         SplitCase{"NoMemberAfterTheColon", "set.zip:", false, "", ""},
         SplitCase{"NoColon", "set.zip", false, "", ""}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<SplitCase>& test) { return std::string(test.param.what); });
 
 TEST(FileKinds, AreToldByTheExtensionInEitherCase) {
     EXPECT_EQ(KindOfName("a/Game.SFC"), FileKind::kImage);
@@ -97,8 +97,8 @@ TEST(FolderWalk, IsSortedAndStaysInTheTree) {
     testsupport::TempDir directory;
     const fs::path tree = directory.Path() / "tree";
     const fs::path outside = directory.Path() / "outside";
-    for (const char* file : {"b.sfc", "a.SMC", "notes.txt", "Game.1", "Game.2", "set.zip",
-                             "set.7z", "x.gz", "sub/c.fig", "sub/deeper/d.swc", ".hidden/e.mgd"}) {
+    for (const char* file : {"b.sfc", "a.SMC", "notes.txt", "Game.1", "Game.2", "set.zip", "set.7z",
+                             "x.gz", "sub/c.fig", "sub/deeper/d.swc", ".hidden/e.mgd"}) {
         Touch(tree / file);
     }
     Touch(outside / "z.sfc");
@@ -113,9 +113,9 @@ TEST(FolderWalk, IsSortedAndStaysInTheTree) {
 
     const std::string root = tree.string();
     EXPECT_EQ(Taken(CollectFiles({root}), root),
-              (std::vector<std::string>{"/.hidden/e.mgd", "/Game.1", "/Game.2", "/a.SMC",
-                                        "/b.sfc", "/set.7z", "/set.zip", "/sub/c.fig",
-                                        "/sub/deeper/d.swc", "/x.gz"}));
+              (std::vector<std::string>{"/.hidden/e.mgd", "/Game.1", "/Game.2", "/a.SMC", "/b.sfc",
+                                        "/set.7z", "/set.zip", "/sub/c.fig", "/sub/deeper/d.swc",
+                                        "/x.gz"}));
     // Named with a closing '/', and through a link the user names: walked all the same.
     EXPECT_EQ(Taken(CollectFiles({root + "/"}), root + "/").size(), 10u);
     EXPECT_EQ(Taken(CollectFiles({root + "/sub/loop/sub"}), root + "/sub/loop/sub"),

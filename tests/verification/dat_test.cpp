@@ -58,8 +58,7 @@ const MatchCase kMatchCases[] = {
      "Delta (USA)", ""},
     {"Absent", "Unknown.sfc", 0, 131072, 51, DatStatus::kNotFound, "", ""},
     // Its size and CRC32 are listed, but with a SHA-1 of other data, which decides.
-    {"Crc32WithoutTheSha1ListedWithIt", "other.sfc", 0, 131072, 61, DatStatus::kNotFound, "",
-     ""},
+    {"Crc32WithoutTheSha1ListedWithIt", "other.sfc", 0, 131072, 61, DatStatus::kNotFound, "", ""},
     // Two games list the same data: the one the file is named after is the one found.
     {"SharedDataByItsName", "Eta (USA) (Rev 1).sfc", 0, 65536, 71, DatStatus::kVerified,
      "Eta (USA) (Rev 1)", "sha1"},
@@ -88,8 +87,7 @@ TEST_P(DatMatching, NamesEachImagesEntry) {
         SCOPED_TRACE(matchCase.what);
         const std::string bytes =
             synthetic::Image(matchCase.header, matchCase.data, matchCase.seed);
-        const DatMatch match =
-            fIndex.Match(HashesOf(bytes, matchCase.header), matchCase.fileName);
+        const DatMatch match = fIndex.Match(HashesOf(bytes, matchCase.header), matchCase.fileName);
         EXPECT_EQ(DatStatusName(match.status), std::string(DatStatusName(matchCase.status)));
         EXPECT_EQ(match.game, matchCase.game);
         EXPECT_EQ(MatchedByName(match), matchCase.matchedBy);
@@ -112,8 +110,8 @@ TEST_P(DatMatching, ReadsTheSetsNameAndEveryRom) {
 
 INSTANTIATE_TEST_SUITE_P(BothForms, DatMatching,
                          testing::Values("synthetic-logiqx.dat", "synthetic-clrmamepro.dat"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param).find("logiqx") != std::string::npos
+                         [](const testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param).find("logiqx") != std::string::npos
                                         ? "Logiqx"
                                         : "ClrMamePro";
                          });
@@ -207,22 +205,22 @@ INSTANTIATE_TEST_SUITE_P(
                "clrmamepro ( name \"set\" )\n\ngame (\n\tname \"A\"\n\trom ( name \"A.sfc\" size 1 "
                "crc 0 )\n",
                3, "the block game ( opened on this line is not closed"},
-        BadDat{"TextKeyWithoutValue", "game (\n\tname \"A\"\n\trom ( name \"A.sfc\" size )\n)\n",
-               3, "the key size has no value"},
+        BadDat{"TextKeyWithoutValue", "game (\n\tname \"A\"\n\trom ( name \"A.sfc\" size )\n)\n", 3,
+               "the key size has no value"},
         BadDat{"TextCrcNotHex",
                "game (\n\tname \"A\"\n\trom ( name \"A.sfc\" size 1 crc 12G4 )\n)\n", 3,
                "the CRC32 \"12G4\" of ROM \"A.sfc\" is not 1 to 8 hexadecimal digits"},
         BadDat{"TextNoBlock", "This is no DAT.\n", 1, "expected ( after This"},
-        BadDat{"TextStrayClose", "game ( name \"A\" )\n)\n", 2,
-               "this ) closes no block"},
+        BadDat{"TextStrayClose", "game ( name \"A\" )\n)\n", 2, "this ) closes no block"},
         BadDat{"TextQuotedAtTheTop", "\"game\" ( )\n", 1,
                "expected a word starting a block, such as game ( ... )"},
-        BadDat{"TextNestedWithoutEnd", "game ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( k ( l ( "
-               "m ( n ( o ( p ( q ( r ( ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) )", 1,
-               "blocks are nested too deeply"},
+        BadDat{"TextNestedWithoutEnd",
+               "game ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( k ( l ( "
+               "m ( n ( o ( p ( q ( r ( ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) )",
+               1, "blocks are nested too deeply"},
         BadDat{"TextWithoutRoms", "clrmamepro ( name \"set\" )\ngame ( name \"A\" )\n", 0,
                "it lists no ROM with a SHA-1 or a size and CRC32, so nothing can match it"}),
-    [](const testing::TestParamInfo<BadDat>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadDat>& test) { return std::string(test.param.what); });
 
 TEST(DatError, MessageNamesTheFileAndLine) {
     EXPECT_EQ((DatError{"sets/snes.dat", 12, "a reason"}).Message(),

@@ -128,8 +128,8 @@ TEST_P(Hashes, FedInRunsOfAnySizeAreTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Python, Hashes, testing::ValuesIn(LoadCases()),
-                         [](const testing::TestParamInfo<HashCase>& info) {
-                             std::string name = info.param.name;
+                         [](const testing::TestParamInfo<HashCase>& test) {
+                             std::string name = test.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
