@@ -16,7 +16,7 @@
 #include "archive_maker.h"
 #include "archivereader.h"
 #include "copierheader.h"
-#include "partfiles.h"
+#include "partchain.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
 

@@ -1,23 +1,19 @@
-// The synthetic images whose hashes and DAT entries tests/verification/fixtures/make_fixtures.py
-// worked out with Python's hashlib and zlib: the same bytes by the same rule (its pattern() and
-// image()). Other tests take them as bytes that differ from image to image.
+// The images whose hashes and DAT entries tests/verification/fixtures/make_fixtures.py worked out
+// with Python's hashlib and zlib: Pattern's bytes (the script's pattern() makes the same), as
+// text, and an image made of them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "pattern.h"
+
 namespace synthetic {
 
-// count bytes of a multiplicative sequence that differs with seed.
 inline std::string Pattern(std::size_t count, std::uint32_t seed) {
-    const std::uint32_t start = seed * 0x85EBCA77u;
-    std::string bytes(count, '\0');
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t value = start + static_cast<std::uint32_t>(i) * 0x9E3779B1u;
-        bytes[i] = static_cast<char>((value >> 16) & 0xFF);
-    }
-    return bytes;
+    const wire::Bytes bytes = testsupport::Pattern(count, seed);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A copier header of header bytes (the pattern of seed + 1), then data bytes (that of seed).

@@ -104,7 +104,7 @@ TEST_P(DatMatching, ReadsTheSetsNameAndEveryRom) {
     ASSERT_EQ(dat.roms.size(), 7u);
     EXPECT_EQ(dat.roms[1].game, "Beta (Europe)");
     EXPECT_EQ(dat.roms[1].size, 131072u);
-    EXPECT_EQ(dat.roms[1].crc32, 0x19f4d675u);
+    EXPECT_EQ(dat.roms[1].crc32, 0x1d2a33ebu);  // as the fixture lists it
     EXPECT_FALSE(dat.roms[1].sha1.has_value());
 }
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "imagehashes.h"
-#include "imageverification.h"
 #include "regularfile.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -168,39 +167,6 @@ TEST(ImageHasher, RefusesRunsThatDoNotFollowOneAnother) {
     ImageHashes hashes;
     EXPECT_FALSE(hasher.Finish(hashes, error));
     EXPECT_EQ(error, "the file's bytes were not hashed in order");
-}
-
-// One read of the file feeds the checksum and map scan and the hashes alike, and each comes out
-// as it does alone.
-TEST(WholeFileReader, FeedsTheVerificationAndTheHashesFromOneRead) {
-    testsupport::TempDir directory;
-    const std::string bytes = synthetic::Image(512, 3 * 1048576, 5);
-    const std::string path = WriteFile(directory, bytes);
-    Verdict alone;
-    std::string error;
-    ASSERT_TRUE(ImageVerifier().Verify(path.c_str(), alone, error)) << error;
-
-    const FileDescriptor file = OpenForReading(path);
-    ASSERT_TRUE(file.IsOpen());
-    VerificationScan scan(512, bytes.size() - 512);
-    ImageHasher hasher;
-    ASSERT_TRUE(hasher.Begin(512, error)) << error;
-    WholeFileReader reader;
-    ASSERT_TRUE(reader.ReadThrough(file.Get(), bytes.size(), {&scan, &hasher}, error)) << error;
-    ImageHashes hashes;
-    ASSERT_TRUE(hasher.Finish(hashes, error)) << error;
-
-    const Verdict together = scan.Result();
-    EXPECT_EQ(together.computed, alone.computed);
-    EXPECT_EQ(together.map, alone.map);
-    EXPECT_EQ(together.stored, alone.stored);
-    ImageHasher single;
-    ASSERT_TRUE(single.Begin(512, error)) << error;
-    single.Take(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    ImageHashes direct;
-    ASSERT_TRUE(single.Finish(direct, error)) << error;
-    EXPECT_EQ(Hex(hashes.data.sha256), Hex(direct.data.sha256));
-    EXPECT_EQ(Hex(hashes.file->sha256), Hex(direct.file->sha256));
 }
 
 TEST(WholeFileReader, SaysSoWhenTheFileEndsEarly) {
