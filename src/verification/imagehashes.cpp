@@ -121,7 +121,7 @@ bool ImageHasher::Begin(std::uint64_t copierHeader, std::string& error) {
     return fData->Begin(error) && (copierHeader == 0 || fFile->Begin(error));
 }
 
-void ImageHasher::Take(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
+void ImageHasher::Add(std::uint64_t offset, const unsigned char* bytes, std::size_t count) {
     fOutOfOrder |= offset != fNextOffset;
     fNextOffset = offset + count;
     if (fCopierHeader > 0) {

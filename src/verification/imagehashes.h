@@ -41,7 +41,7 @@ struct ImageHashes {
 std::string HexCrc32(std::uint32_t crc);
 std::string Hex(std::span<const unsigned char> bytes);
 
-// One image at a time: Begin, then the file's runs through Take (from its first byte to its end),
+// One image at a time: Begin, then the file's runs through Add (from its first byte to its end),
 // then Finish. The hashing contexts are kept from one image to the next.
 class ImageHasher : public FileScan {
 public:
@@ -55,7 +55,7 @@ public:
     // the hashes (an OpenSSL in FIPS mode refuses MD5).
     bool Begin(std::uint64_t copierHeader, std::string& error);
 
-    void Take(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
+    void Add(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;
 
     // The hashes once the whole file has passed. False, with the reason in error, when libcrypto
     // failed on the way or the runs did not follow one another from the file's first byte.

@@ -26,7 +26,7 @@ bool WholeFileReader::ReadThrough(int fd, std::uint64_t length, const std::vecto
             return false;
         }
         for (FileScan* scan : scans) {
-            scan->Take(done, fBuffer.get(), wanted);
+            scan->Add(done, fBuffer.get(), wanted);
         }
         done += wanted;
     }

@@ -17,7 +17,7 @@ public:
 
     // The next count bytes of the file, from file offset on. The runs come in order, from the
     // file's first byte to its end, each starting where the one before ended.
-    virtual void Take(std::uint64_t offset, const unsigned char* bytes, std::size_t count) = 0;
+    virtual void Add(std::uint64_t offset, const unsigned char* bytes, std::size_t count) = 0;
 };
 
 class WholeFileReader {

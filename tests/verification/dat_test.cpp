@@ -18,7 +18,7 @@ ImageHashes HashesOf(const std::string& bytes, std::size_t copierHeader) {
     ImageHasher hasher;
     std::string error;
     EXPECT_TRUE(hasher.Begin(copierHeader, error)) << error;
-    hasher.Take(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    hasher.Add(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     ImageHashes hashes;
     EXPECT_TRUE(hasher.Finish(hashes, error)) << error;
     return hashes;

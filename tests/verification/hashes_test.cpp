@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imagehashes.h"
+#include "imageverification.h"
 #include "regularfile.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -118,7 +119,7 @@ TEST_P(Hashes, FedInRunsOfAnySizeAreTheSame) {
     std::size_t offset = 0;
     for (std::size_t i = 0; offset < bytes.size(); ++i) {
         const std::size_t run = std::min(kRuns[i % kRuns.size()], bytes.size() - offset);
-        hasher.Take(offset, data + offset, run);
+        hasher.Add(offset, data + offset, run);
         offset += run;
     }
     ImageHashes hashes;
@@ -148,7 +149,7 @@ TEST(ImageHasher, KeptForManyImagesStartsEachAfresh) {
                 synthetic::Image(hashCase.header, hashCase.data, hashCase.seed);
             std::string error;
             ASSERT_TRUE(hasher.Begin(hashCase.header, error)) << error;
-            hasher.Take(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            hasher.Add(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
             ImageHashes hashes;
             ASSERT_TRUE(hasher.Finish(hashes, error)) << error;
             ExpectHashes(hashCase, hashes);
@@ -162,11 +163,45 @@ TEST(ImageHasher, RefusesRunsThatDoNotFollowOneAnother) {
     ImageHasher hasher;
     std::string error;
     ASSERT_TRUE(hasher.Begin(0, error)) << error;
-    hasher.Take(0, data, 1000);
-    hasher.Take(2000, data + 2000, 2096);  // 1000 to 2000 never came
+    hasher.Add(0, data, 1000);
+    hasher.Add(2000, data + 2000, 2096);  // 1000 to 2000 never came
     ImageHashes hashes;
     EXPECT_FALSE(hasher.Finish(hashes, error));
     EXPECT_EQ(error, "the file's bytes were not hashed in order");
+}
+
+// One read of the file feeds the checksum and map scan and the hashes alike, and each comes out
+// as it does alone.
+TEST(ImageVerifier, FeedsTheHashesFromItsOwnRead) {
+    const std::vector<HashCase> cases = LoadCases();
+    const auto headered = std::find_if(cases.begin(), cases.end(), [](const HashCase& c) {
+        return c.name == "headered-2m";
+    });
+    ASSERT_NE(headered, cases.end());
+    testsupport::TempDir directory;
+    const std::string path =
+        WriteFile(directory, synthetic::Image(headered->header, headered->data, headered->seed));
+    ImageVerifier verifier;
+    Verdict alone;
+    std::string error;
+    ASSERT_TRUE(verifier.Verify(path.c_str(), alone, error)) << error;
+
+    struct stat status;
+    RegularFileFailure failure;
+    const FileDescriptor file = OpenRegularFile(path.c_str(), status, failure);
+    ASSERT_TRUE(file.IsOpen());
+    ImageHasher hasher;
+    ASSERT_TRUE(hasher.Begin(headered->header, error)) << error;
+    Verdict together;
+    ASSERT_TRUE(verifier.VerifyOpen(file.Get(), status.st_size, together, error, {&hasher}))
+        << error;
+    ImageHashes hashes;
+    ASSERT_TRUE(hasher.Finish(hashes, error)) << error;
+
+    ExpectHashes(*headered, hashes);
+    EXPECT_EQ(together.computed, alone.computed);
+    EXPECT_EQ(together.stored, alone.stored);
+    EXPECT_EQ(together.map, alone.map);
 }
 
 TEST(WholeFileReader, SaysSoWhenTheFileEndsEarly) {
