@@ -49,7 +49,7 @@ public:
     // Starts a pass over the archive open at fd from its first byte. path is its name for the
     // messages and tells its kind: a .gz holds one member, named after the file without ".gz";
     // anything else is taken for a .zip or .7z, whichever its content is. The caller keeps fd open
-    // for the pass.
+    // for the pass, which moves its offset.
     bool Open(int fd, const std::string& path, ArchiveFailure& failure);
 
     // Moves to the next regular member, passing over folders, links and the like. False at the end

@@ -174,9 +174,8 @@ TEST(ImageHasher, RefusesRunsThatDoNotFollowOneAnother) {
 // as it does alone.
 TEST(ImageVerifier, FeedsTheHashesFromItsOwnRead) {
     const std::vector<HashCase> cases = LoadCases();
-    const auto headered = std::find_if(cases.begin(), cases.end(), [](const HashCase& c) {
-        return c.name == "headered-2m";
-    });
+    const auto headered = std::find_if(cases.begin(), cases.end(),
+                                       [](const HashCase& c) { return c.name == "headered-2m"; });
     ASSERT_NE(headered, cases.end());
     testsupport::TempDir directory;
     const std::string path =
