@@ -86,8 +86,12 @@ void DatIndex::Add(Dat dat) {
             // A ROM without a SHA-1 is listed with a size and CRC32 (DatRom's rule).
             fBySizeCrc32[SizeCrc32{*rom.size, *rom.crc32}].push_back(index);
         }
-        fByName.emplace(std::string(Stem(rom.name)), index);
-        fByName.emplace(rom.game, index);
+        // A name the DAT leaves empty names nothing a file could be called.
+        for (const std::string_view name : {Stem(rom.name), std::string_view(rom.game)}) {
+            if (!name.empty()) {
+                fByName.emplace(std::string(name), index);
+            }
+        }
         fRoms.push_back(Listed{std::move(rom), datNumber});
     }
 }
