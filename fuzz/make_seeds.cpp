@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora: a few inputs each, that reach the paths of its code the
 // fuzzer would take long to find by itself.
-//   fuzz_seeds DIR   fills DIR/identification, DIR/framedecoder and DIR/upload
+//   fuzz_seeds DIR   fills DIR/identification, DIR/framedecoder, DIR/upload and DIR/dat
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -139,6 +139,26 @@ void UploadSeeds(const fs::path& folder) {
     seed("io", "io:0x378", "GAME.SWC", {{0, header(0, 0, 0, "")}});
 }
 
+// DATs of both forms: whole ones, and ones that break off or break the rules where the parsers
+// check them.
+void DatSeeds(const fs::path& folder) {
+    const Bytes rom =
+        "size=\"131072\" crc=\"1A2B3C4D\" sha1=\"0123456789abcdef0123456789abcdef01234567\"";
+    Write(folder, "logiqx",
+          "<?xml version=\"1.0\"?>\n<datafile>\n<header><name>Set</name></header>\n"
+          "<game name=\"A (USA)\"><rom name=\"A (USA).sfc\" " +
+              rom +
+              "/></game>\n<machine name=\"B\"><rom name=\"B.sfc\" size=\"1\" crc=\"0\"/>"
+              "<rom name=\"C.sfc\" status=\"nodump\"/></machine>\n</datafile>\n");
+    Write(folder, "logiqx-broken", "<datafile>\n<game name=\"A\">\n<rom name=\"A\" size=\"x\"/>");
+    Write(folder, "clrmamepro",
+          "clrmamepro (\n\tname \"Set\"\n)\n\ngame (\n\tname \"A (USA)\"\n\trom ( name "
+          "\"A (USA).sfc\" size 131072 crc 1A2B3C4D sha1 "
+          "0123456789ABCDEF0123456789ABCDEF01234567 )\n)\nmachine ( name B rom ( name B.sfc "
+          "size 1 crc 0 flags nodump ) rom ( name C size 2 crc FFFFFFFF ) )\n");
+    Write(folder, "clrmamepro-broken", "game (\n\tname \"A\n\trom ( name A size )\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +172,8 @@ int main(int argc, char** argv) {
         void (*make)(const fs::path&);
     } corpora[] = {{"identification", IdentificationSeeds},
                    {"framedecoder", FrameDecoderSeeds},
-                   {"upload", UploadSeeds}};
+                   {"upload", UploadSeeds},
+                   {"dat", DatSeeds}};
     for (const auto& corpus : corpora) {
         fs::create_directories(root / corpus.name);
         corpus.make(root / corpus.name);

@@ -1,6 +1,5 @@
 #include "imageverification.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,17 +10,13 @@
 
 #include "checksum.h"
 #include "copierheader.h"
-#include "fullio.h"
 #include "regularfile.h"
 
 namespace {
 
-// Large enough that the system calls cost nothing beside the copying of the data.
-constexpr std::size_t kReadSize = 1 << 20;
-
 // What a run of the file, from file offset first on, adds to the sums of the ROM data's parts and
 // to the header places it covers.
-class DataScan {
+class DataScan : public FileScan {
 public:
     DataScan(std::uint64_t copierHeader, std::uint64_t dataLength)
         : fCopierHeader(copierHeader),
@@ -29,7 +24,7 @@ public:
           fParts(PowerOfTwoParts(dataLength)),
           fPartSums(fParts.size(), 0) {}
 
-    void Add(std::uint64_t first, const unsigned char* bytes, std::size_t count) {
+    void Add(std::uint64_t first, const unsigned char* bytes, std::size_t count) override {
         const std::uint64_t end = first + count;
         std::uint64_t partStart = fCopierHeader;
         for (std::size_t i = 0; i < fParts.size(); ++i) {
@@ -89,8 +84,6 @@ private:
 
 }  // namespace
 
-ImageVerifier::ImageVerifier() : fBuffer(new unsigned char[kReadSize]) {}
-
 bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& error) {
     // As the identification opens images: never waiting on a FIFO, and only regular files.
     struct stat status;
@@ -107,27 +100,15 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
     return VerifyOpen(file.Get(), status.st_size, verdict, error);
 }
 
-bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error) {
-    (void)posix_fadvise(image, 0, 0, POSIX_FADV_SEQUENTIAL);
+bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error,
+                               const std::vector<FileScan*>& alongside) {
     const auto length = static_cast<std::uint64_t>(size);
     const std::uint64_t copierHeader = HasCopierHeader(size) ? kCopierHeaderSize : 0;
     DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
-
-    for (std::uint64_t done = 0; done < length;) {
-        const auto wanted =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kReadSize, length - done));
-        const io::IoResult read =
-            io::PreadFull(image, fBuffer.get(), wanted, static_cast<off_t>(done));
-        if (read.error != 0) {
-            error = std::strerror(read.error);
-            return false;
-        }
-        if (read.done < wanted) {
-            error = "the file got shorter while it was read";
-            return false;
-        }
-        scan.Add(done, fBuffer.get(), wanted);
-        done += wanted;
+    std::vector<FileScan*> scans = {&scan};
+    scans.insert(scans.end(), alongside.begin(), alongside.end());
+    if (!fReader.ReadThrough(image, length, scans, error)) {
+        return false;
     }
     verdict = scan.Result();
     return true;

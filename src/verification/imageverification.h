@@ -7,11 +7,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "internalheader.h"
 #include "mapscore.h"
+#include "wholefilereader.h"
 
 struct Verdict {
     // The pair stored in the internal header of the scored map (0 where the data holds none).
@@ -35,16 +36,16 @@ struct Verdict {
 // every image it is given, so any size of image takes the same memory.
 class ImageVerifier {
 public:
-    ImageVerifier();
-
     // The verdict on the regular file at path; false, with the reason in error, when it cannot be
     // opened or read to its end. The ROM data is what follows the copier header when the length
     // says there is one (it is not a multiple of 1024 bytes), as the identification takes it.
     bool Verify(const char* path, Verdict& verdict, std::string& error);
     // The same for an image already open as the descriptor image, of size bytes at its open:
-    // read by position from its start, the descriptor's own offset neither used nor moved.
-    bool VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error);
+    // read by position from its start, the descriptor's own offset neither used nor moved. The
+    // scans alongside (the hashes of a collection check) see every byte of the same read.
+    bool VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error,
+                    const std::vector<FileScan*>& alongside = {});
 
 private:
-    std::unique_ptr<unsigned char[]> fBuffer;
+    WholeFileReader fReader;
 };

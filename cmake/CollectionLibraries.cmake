@@ -1,0 +1,33 @@
+# The Debian libraries a collection is checked with: libcrypto (MD5, SHA-1, SHA-256) and zlib
+# (CRC32) for the hashes, pugixml for XML DATs, libarchive for images in .zip, .7z and .gz files.
+# A static dravlet-cli can take no shared library, so with DRAVLET_STATIC_CLI every program
+# links their static archives (Debian ships them in the same -dev packages, and libarchive's in
+# those of the compressors its zip and 7-Zip readers call: nettle-dev, liblzma-dev, libbz2-dev,
+# libzstd-dev); without it, the shared ones.
+if(DRAVLET_STATIC_CLI)
+    set(OPENSSL_USE_STATIC_LIBS TRUE)
+    set(ZLIB_USE_STATIC_LIBS TRUE)
+endif()
+find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+find_package(ZLIB REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(LibArchive 3 REQUIRED)
+
+# dravlet::pugixml and dravlet::libarchive: the one or the other form, for the targets to link.
+add_library(dravlet_pugixml INTERFACE)
+add_library(dravlet::pugixml ALIAS dravlet_pugixml)
+add_library(dravlet_libarchive INTERFACE)
+add_library(dravlet::libarchive ALIAS dravlet_libarchive)
+if(DRAVLET_STATIC_CLI)
+    target_link_libraries(dravlet_pugixml INTERFACE pugixml::static)
+    set(archive_libraries)
+    foreach(library archive nettle lzma bz2 zstd)
+        find_library(DRAVLET_STATIC_${library} NAMES lib${library}.a REQUIRED)
+        list(APPEND archive_libraries ${DRAVLET_STATIC_${library}})
+    endforeach()
+    target_link_libraries(dravlet_libarchive INTERFACE ${archive_libraries} ZLIB::ZLIB)
+else()
+    target_link_libraries(dravlet_pugixml INTERFACE pugixml::shared)
+    target_link_libraries(dravlet_libarchive INTERFACE LibArchive::LibArchive)
+endif()
+target_include_directories(dravlet_libarchive INTERFACE ${LibArchive_INCLUDE_DIRS})

@@ -1,0 +1,253 @@
+#include "archivereader.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "filekinds.h"
+#include "gzipfile.h"
+#include "membercopy.h"
+
+namespace {
+
+// libarchive's reads from the descriptor.
+constexpr std::size_t kArchiveBlock = 1 << 16;
+
+struct ArchiveFree {
+    void operator()(archive* reader) const { archive_read_free(reader); }
+};
+
+std::string MegabytesText(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
+}  // namespace
+
+struct ArchiveReader::State {
+    std::string path;
+    int fd = -1;
+    // A .gz: its one member, read by zlib (gzipfile.h); anything else through libarchive.
+    bool gzip = false;
+    bool gzipMemberGiven = false;
+    std::unique_ptr<archive, ArchiveFree> reader;
+    ArchiveMember member;
+
+    std::string Shown() const { return MemberPath(path, member.name); }
+
+    // libarchive's words for its last failure, as " (WORDS)"; empty when it gave none.
+    std::string LibraryReason() const {
+        const char* reason = archive_error_string(reader.get());
+        return reason != nullptr ? std::string(" (") + reason + ")" : std::string();
+    }
+
+    ArchiveFailure Refusal(ArchiveFailure::Kind kind, const std::string& why) const {
+        return {kind, Shown() + why};
+    }
+
+    ArchiveFailure TooLarge(std::uint64_t bytes) const {
+        return Refusal(ArchiveFailure::Kind::kTooLarge,
+                       " is larger than any Super NES image (" + MegabytesText(bytes) +
+                           ", more than " + MegabytesText(kLargestMember) + "): it was not read");
+    }
+
+    ArchiveFailure NotHeld(const std::string& reason) const {
+        return Refusal(ArchiveFailure::Kind::kSystem,
+                       ": its data could not be held in memory (" + reason + ")");
+    }
+
+    // The current member's data from libarchive into copy, to its end; its length in length.
+    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) const {
+        length = 0;
+        std::string reason;
+        for (;;) {
+            const void* block = nullptr;
+            std::size_t count = 0;
+            la_int64_t offset = 0;
+            const int status = archive_read_data_block(reader.get(), &block, &count, &offset);
+            if (status == ARCHIVE_EOF) {
+                return true;
+            }
+            if (status != ARCHIVE_OK) {
+                // A CRC that does not match the data, or data that cannot be unpacked, is told
+                // only here, as the data is read.
+                failure = Refusal(ArchiveFailure::Kind::kDamaged,
+                                  " is damaged" + LibraryReason() + ": it was not read");
+                return false;
+            }
+            const std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
+            if (end > kLargestMember) {
+                failure = TooLarge(end);
+                return false;
+            }
+            if (!copy.Write(static_cast<std::uint64_t>(offset), block, count, reason)) {
+                failure = NotHeld(reason);
+                return false;
+            }
+            length = std::max(length, end);
+        }
+    }
+};
+
+ArchiveReader::ArchiveReader() = default;
+ArchiveReader::~ArchiveReader() = default;
+
+std::string MemberPath(const std::string& archivePath, const std::string& member) {
+    return archivePath + ":" + member;
+}
+
+bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failure) {
+    fState = std::make_unique<State>();
+    State& state = *fState;
+    state.path = path;
+    state.fd = fd;
+    failure = {};
+    if (KindOfName(path) == FileKind::kGzip) {
+        state.gzip = true;
+        if (!IsGzipFile(fd)) {
+            failure = {ArchiveFailure::Kind::kNotAnArchive, path + ": not a readable gzip file"};
+            return false;
+        }
+        return true;
+    }
+    state.reader.reset(archive_read_new());
+    archive* reader = state.reader.get();
+    if (reader == nullptr) {
+        failure = {ArchiveFailure::Kind::kSystem, path + ": no memory to read the archive"};
+        return false;
+    }
+    archive_read_support_format_zip(reader);
+    archive_read_support_format_7zip(reader);
+    if (lseek(fd, 0, SEEK_SET) < 0) {
+        failure = {ArchiveFailure::Kind::kSystem, path + ": " + std::strerror(errno)};
+        return false;
+    }
+    if (archive_read_open_fd(reader, fd, kArchiveBlock) != ARCHIVE_OK) {
+        failure = {ArchiveFailure::Kind::kNotAnArchive,
+                   path + ": not a readable zip or 7z archive" + state.LibraryReason()};
+        return false;
+    }
+    return true;
+}
+
+bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
+    failure = {};
+    State& state = *fState;
+    if (state.gzip) {
+        if (state.gzipMemberGiven) {
+            return false;
+        }
+        state.gzipMemberGiven = true;
+        state.member = ArchiveMember{NameWithoutGzip(state.path), {}, false};
+        member = state.member;
+        return true;
+    }
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int status = archive_read_next_header(state.reader.get(), &entry);
+        if (status == ARCHIVE_EOF) {
+            return false;
+        }
+        if (status != ARCHIVE_OK) {
+            failure = {ArchiveFailure::Kind::kNotAnArchive,
+                       state.path + ": the archive is damaged or cut short and cannot be read " +
+                           "further" + state.LibraryReason()};
+            return false;
+        }
+        if (archive_entry_filetype(entry) != AE_IFREG) {
+            continue;
+        }
+        ArchiveMember found;
+        const char* name = archive_entry_pathname_utf8(entry);
+        if (name == nullptr) {
+            name = archive_entry_pathname(entry);
+        }
+        found.name = name != nullptr ? name : "";
+        if (archive_entry_size_is_set(entry) != 0) {
+            found.size = static_cast<std::uint64_t>(archive_entry_size(entry));
+        }
+        found.encrypted = archive_entry_is_encrypted(entry) != 0;
+        state.member = found;
+        member = std::move(found);
+        return true;
+    }
+}
+
+FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
+    failure = {};
+    const State& state = *fState;
+    if (state.member.encrypted) {
+        failure = state.Refusal(ArchiveFailure::Kind::kEncrypted,
+                                " is encrypted: only members without a password can be read");
+        return FileDescriptor();
+    }
+    if (state.member.size && *state.member.size > kLargestMember) {
+        failure = state.TooLarge(*state.member.size);
+        return FileDescriptor();
+    }
+    MemberCopy copy;
+    std::string reason;
+    if (!copy.Create(reason)) {
+        failure = state.NotHeld(reason);
+        return FileDescriptor();
+    }
+    std::uint64_t length = 0;
+    if (state.gzip) {
+        switch (UnpackGzip(state.fd, copy, kLargestMember, length, reason)) {
+            case GzipResult::kDone:
+                break;
+            case GzipResult::kDamaged:
+                failure = state.Refusal(ArchiveFailure::Kind::kDamaged,
+                                        " is damaged (" + reason + "): it was not read");
+                return FileDescriptor();
+            case GzipResult::kTooLarge:
+                failure = state.TooLarge(length);
+                return FileDescriptor();
+            case GzipResult::kSystem:
+                failure = state.NotHeld(reason);
+                return FileDescriptor();
+        }
+    } else if (!state.UnpackMember(copy, length, failure)) {
+        return FileDescriptor();
+    }
+    FileDescriptor sealed = copy.Seal(std::max(length, state.member.size.value_or(0)), reason);
+    if (!sealed.IsOpen()) {
+        failure = state.NotHeld(reason);
+    }
+    return sealed;
+}
+
+bool ListArchive(int fd, const std::string& path, std::vector<ArchiveMember>& members,
+                 ArchiveFailure& failure) {
+    ArchiveReader reader;
+    if (!reader.Open(fd, path, failure)) {
+        return false;
+    }
+    members.clear();
+    ArchiveMember member;
+    while (reader.NextMember(member, failure)) {
+        members.push_back(member);
+    }
+    return failure.kind == ArchiveFailure::Kind::kNone;
+}
+
+FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::string& member,
+                                 ArchiveFailure& failure) {
+    ArchiveReader reader;
+    if (!reader.Open(fd, path, failure)) {
+        return FileDescriptor();
+    }
+    ArchiveMember found;
+    while (reader.NextMember(found, failure)) {
+        if (found.name == member) {
+            return reader.ReadMember(failure);
+        }
+    }
+    if (failure.kind == ArchiveFailure::Kind::kNone) {
+        failure = {ArchiveFailure::Kind::kNoSuchMember, path + " holds no member named " + member};
+    }
+    return FileDescriptor();
+}

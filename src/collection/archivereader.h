@@ -1,0 +1,80 @@
+// Images inside .zip, .7z and .gz files, read through libarchive (a .gz through zlib,
+// gzipfile.h). A member is read whole into an
+// anonymous memory file, sealed against change, so whatever reads an image by its descriptor reads
+// a member the same way. The archive itself is only ever read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "filedescriptor.h"
+
+// Larger than any Super NES image with its copier header: a member beyond it is no image, and
+// reading it would only take memory.
+constexpr std::uint64_t kLargestMember = std::uint64_t{64} << 20;
+
+// A regular member: its path inside the archive and, where the archive records it, its size.
+struct ArchiveMember {
+    std::string name;
+    std::optional<std::uint64_t> size;
+    bool encrypted = false;
+};
+
+// Why an archive or a member was refused; message names the file and says what is wrong.
+struct ArchiveFailure {
+    enum class Kind {
+        kNone,
+        kNotAnArchive,  // not of the form its name says, or damaged where it says what it holds
+        kDamaged,       // a member's data cannot be read or does not match the CRC stored with it
+        kEncrypted,
+        kTooLarge,
+        kNoSuchMember,
+        kSystem,  // the system refused a read, or the memory for the member's copy
+    };
+    Kind kind = Kind::kNone;
+    std::string message;
+};
+
+// One pass over an archive's members, in the order the archive holds them.
+class ArchiveReader {
+public:
+    ArchiveReader();
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    // Starts a pass over the archive open at fd from its first byte. path is its name for the
+    // messages and tells its kind: a .gz holds one member, named after the file without ".gz";
+    // anything else is taken for a .zip or .7z, whichever its content is. The caller keeps fd open
+    // for the pass, which moves its offset.
+    bool Open(int fd, const std::string& path, ArchiveFailure& failure);
+
+    // Moves to the next regular member, passing over folders, links and the like. False at the end
+    // of the archive (failure's kind kNone) or when it cannot be read further.
+    bool NextMember(ArchiveMember& member, ArchiveFailure& failure);
+
+    // The member NextMember moved to, read whole into a sealed anonymous memory file (its position
+    // at the start). None, with failure, when it is encrypted, larger than kLargestMember,
+    // damaged or its data does not match its stored CRC.
+    FileDescriptor ReadMember(ArchiveFailure& failure);
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
+
+// "ARCHIVE:MEMBER", the name by which a member is shown and named.
+std::string MemberPath(const std::string& archivePath, const std::string& member);
+
+// Every regular member of the archive at fd, in order.
+bool ListArchive(int fd, const std::string& path, std::vector<ArchiveMember>& members,
+                 ArchiveFailure& failure);
+
+// The member of the archive at fd named exactly member, read as ReadMember reads it; kNoSuchMember
+// when the archive holds none by that name. A part chain inside an archive names each next part
+// by the part-file rule and opens it here.
+FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::string& member,
+                                 ArchiveFailure& failure);

@@ -1,0 +1,74 @@
+#include "datfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "datfields.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string DatError::Message() const {
+    std::string message = file;
+    if (line > 0) {
+        message += ", line " + std::to_string(line);
+    }
+    return message + ": " + reason;
+}
+
+bool ParseDat(std::string_view text, const std::string& file, Dat& dat, DatError& error) {
+    Dat parsed;
+    parsed.file = file;
+    error = DatError{file, 0, {}};
+    std::string_view body = text;
+    if (body.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+        body.remove_prefix(kUtf8Mark.size());
+    }
+    const std::size_t first = body.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        error.reason = "the file is empty";
+        return false;
+    }
+    const bool parsedWell = body[first] == '<'
+                                ? ParseLogiqxDat(text, parsed, error.line, error.reason)
+                                : ParseClrMameProDat(body, parsed, error.line, error.reason);
+    if (!parsedWell) {
+        return false;
+    }
+    if (parsed.roms.empty()) {
+        error.reason = "it lists no ROM with a SHA-1 or a size and CRC32, so nothing can match it";
+        return false;
+    }
+    dat = std::move(parsed);
+    return true;
+}
+
+bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error) {
+    std::string text;
+    struct stat status;
+    if (fstat(fd, &status) == 0 && status.st_size > 0) {
+        text.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = DatError{file, 0, std::strerror(errno)};
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return ParseDat(text, file, dat, error);
+}
