@@ -506,16 +506,30 @@ private:
     int fTerminal = -1;
 };
 
-TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
+// A transfer of six blocks with standard error on a terminal, and standard output too when asked:
+// how it ended, what the terminal showed, and what the copier received.
+struct TerminalTransfer {
+    CliRun run;
+    std::string shown;
+    Bytes memory;
+};
+
+TerminalTransfer TransferOfSixBlocksOnATerminal(bool stdoutToo) {
     TempDir images;
     const std::string image = images.File("GAME.SWC");
     copiertest::WriteBytes(image, CopierFile(6, 0x0C));
     SimCopier copier("");
-
     Terminal terminal;
-    ASSERT_GE(terminal.Fd(), 0);
-    const CliRun run = RunCli({"transfer", image}, terminal.Fd());
-    const std::string shown = terminal.Shown();
+    EXPECT_GE(terminal.Fd(), 0);
+    TerminalTransfer transfer;
+    transfer.run = RunCli({"transfer", image}, terminal.Fd(), stdoutToo ? terminal.Fd() : -1);
+    transfer.shown = terminal.Shown();
+    transfer.memory = copier.Memory();
+    return transfer;
+}
+
+TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
+    const auto [run, shown, memory] = TransferOfSixBlocksOnATerminal(false);
 
     EXPECT_EQ(run.status, kExitDone);
     for (int block = 1; block <= 6; ++block) {
@@ -531,15 +545,7 @@ TEST(CliTransfer, DrawsOneProgressLineOnATerminal) {
 // With standard output on a terminal, the progress line stands in for the countdown lines, and the
 // end says what was sent.
 TEST(CliTransfer, OnATerminalShowsTheProgressLineInPlaceOfTheCountdownAndWhatWasSent) {
-    TempDir images;
-    const std::string image = images.File("GAME.SWC");
-    copiertest::WriteBytes(image, CopierFile(6, 0x0C));
-    SimCopier copier("");
-
-    Terminal terminal;
-    ASSERT_GE(terminal.Fd(), 0);
-    const CliRun run = RunCli({"transfer", image}, terminal.Fd(), terminal.Fd());
-    const std::string shown = terminal.Shown();
+    const auto [run, shown, memory] = TransferOfSixBlocksOnATerminal(true);
 
     EXPECT_EQ(run.status, kExitDone);
     EXPECT_NE(shown.find("\rblock 6 of 6, "), std::string::npos) << shown;
@@ -548,7 +554,7 @@ TEST(CliTransfer, OnATerminalShowsTheProgressLineInPlaceOfTheCountdownAndWhatWas
     EXPECT_NE(shown.find("Super Wild Card (SWC)\n\rblock 1 of 6"), std::string::npos)
         << "the report's last line stays, the progress line under it: " << shown;
     const Bytes file = CopierFile(6, 0x0C);
-    EXPECT_TRUE(copier.Memory() == Bytes(file.begin() + 512, file.end()));
+    EXPECT_TRUE(memory == Bytes(file.begin() + 512, file.end()));
 }
 
 // Data that is no game goes nowhere: refused before the port is opened, with its reason on standard
