@@ -23,18 +23,25 @@ std::string Listed(const std::vector<std::string>& names) {
 // run's; with it they replaced what was there, which is gone.
 std::string UndoPlaced(const std::vector<std::unique_ptr<OutputFile>>& files, std::size_t failed,
                        bool force) {
-    std::vector<std::string> removed, left;
+    std::vector<std::string> placed, removed, kept;
     for (std::size_t i = 0; i < failed; ++i) {
-        (!force && files[i]->Withdraw() ? removed : left).push_back(files[i]->Path());
+        placed.push_back(files[i]->Path());
+        if (!force) {
+            (files[i]->Withdraw() ? removed : kept).push_back(files[i]->Path());
+        }
+    }
+    if (force && !placed.empty()) {
+        return " Left: " + Listed(placed) + " from this run, the files from " +
+               files[failed]->Path() + " on as they were; make the set again.";
     }
     std::string text;
     if (!removed.empty()) {
         text += " " + Listed(removed) + ", put in place by this run, " +
                 (removed.size() == 1 ? "is" : "are") + " removed again.";
     }
-    if (!left.empty()) {
-        text += " Left: " + Listed(left) + " from this run, the files from " +
-                files[failed]->Path() + " on as they were; make the set again.";
+    if (!kept.empty()) {
+        text += " " + Listed(kept) + " could not be taken away again (changed meanwhile): the " +
+                "set is mixed; make it again.";
     }
     return text;
 }

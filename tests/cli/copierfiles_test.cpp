@@ -126,6 +126,20 @@ TEST_F(SplitSet, APartThatCannotBePlacedLeavesNoneOfTheSet) {
     EXPECT_TRUE(folder.Listing() == before);
 }
 
+TEST_F(SplitSet, APartReplacedMeanwhileIsNamedAsLeft) {
+    auto expected = folder.Listing();
+    expected["OUT.1"] = kOther;
+
+    const Outcome run = RunInProcess(
+        Split(false), FaultyCalls({.plantPath = folder.File("OUT.1"), .replacingRename = 2}));
+
+    EXPECT_EQ(run.status, kExitOutputFailed) << run.err;
+    EXPECT_EQ(run.err, folder.Expanded("dravlet-cli: cannot write {dir}/OUT.2: Input/output "
+                                       "error. {dir}/OUT.1 could not be taken away again (changed "
+                                       "meanwhile): the set is mixed; make it again.\n"));
+    EXPECT_TRUE(folder.Listing() == expected);
+}
+
 TEST_F(SplitSet, WithForceAFailedPartNamesWhatWasLeft) {
     for (const char* part : {"OUT.1", "OUT.2", "OUT.3"}) {
         testsupport::WriteBytes(folder.File(part), kOther);

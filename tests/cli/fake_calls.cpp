@@ -50,6 +50,13 @@ int FakeClose(int fd) {
 
 int FakeRenameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     ++gRenames;
+    if (gRenames == gFaults.replacingRename) {
+        // Another run, with --force, puts its file over one this run had put in place.
+        const std::string other = gFaults.plantPath + ".other";
+        testsupport::WriteBytes(other, {'o', 't', 'h', 'e', 'r'});
+        ::rename(other.c_str(), gFaults.plantPath.c_str());
+        return Failed();
+    }
     if (gRenames == gFaults.failingRename) {
         return Failed();
     }

@@ -16,6 +16,7 @@ struct Faults {
     int signalInFsync = 0;       // the first fsync raises this signal
     std::string fsyncLog = {};   // where each fsync appends one byte, for the parent to count
     int failingRename = 0;       // this rename fails with EIO
+    int replacingRename = 0;     // this rename fails with EIO, once "other" replaced plantPath
     bool renameWithoutNoReplace = false;  // as a file system that has no RENAME_NOREPLACE
     bool failingFdatasync = false;        // every fdatasync fails with EIO
     bool failingCloseOfFiles = false;     // a close of any descriptor but 0, 1 and 2 fails with EIO
