@@ -1,8 +1,6 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
 // (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
 // program's to the byte; the exit status says how the action ended.
-#include <portdriver.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
