@@ -25,7 +25,7 @@ enum ExitStatus : int {
     kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
     kExitOutputFailed = 10,  // swc, strip, join: the output could not be made; ports --use: the
                              // port setting could not be written
-    kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
+    kExitSignalBase = 128,   // + N: a transfer or a copier-file tool was interrupted by signal N
 };
 
 // What a subcommand runs with: where it prints, and where it leaves the exit status.

@@ -1,14 +1,10 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
 // (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
 // program's to the byte; the exit status says how the action ended.
-#include <portdriver.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,6 +13,7 @@
 #include "copierheader.h"
 #include "copierlink.h"
 #include "identification.h"
+#include "interrupts.h"
 #include "partchain.h"
 #include "progressline.h"
 #include "standardoutput.h"
@@ -171,41 +168,8 @@ private:
     bool fLineOpen = false;  // what standard output shows last has no newline yet
 };
 
-// While it lives, SIGINT, SIGTERM and SIGHUP ask the upload to end after the frame on the wire
-// (through interruptsignal) instead of killing the program mid-frame, with the port left as it was
-// and the simulated copier's record lost. A write that was waiting goes on (SA_RESTART); the
-// port's open, which can wait for another session of the simulated copier, ends at once.
-class InterruptsEndTheUpload {
-public:
-    InterruptsEndTheUpload() {
-        struct sigaction action {};
-        action.sa_handler = [](int signal) {
-            int none = 0;
-            interruptsignal.compare_exchange_strong(none, signal);
-        };
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            sigaction(kSignals[i], &action, &fSaved[i]);
-        }
-        portdriver::WatchForInterrupt(&interruptsignal);
-    }
-    ~InterruptsEndTheUpload() {
-        portdriver::WatchForInterrupt(nullptr);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            sigaction(kSignals[i], &fSaved[i], nullptr);
-        }
-    }
-    InterruptsEndTheUpload(const InterruptsEndTheUpload&) = delete;
-    InterruptsEndTheUpload& operator=(const InterruptsEndTheUpload&) = delete;
-
-private:
-    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction fSaved[std::size(kSignals)]{};
-};
-
 int Transfer(StandardOutput& out, const std::string& file, const std::string& map) {
-    InterruptsEndTheUpload interrupts;
+    InterruptsStopTheWork interrupts;
     const std::string path = ChosenPath(file);
     struct stat status;
     if (!map.empty() && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&

@@ -1,14 +1,14 @@
 // dravlet-cli swc | strip | join: copier files for users who load the copier from its own floppy
 // drive or keep their images in copier form. Each tool reads its inputs only, makes its outputs
-// whole or not at all (InputFile, OutputFile), and says on standard error why it refuses.
+// whole or not at all (InputFile, MakeOutputs), and says on standard error why it refuses.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,9 @@
 #include "inputfile.h"
 #include "madeheader.h"
 #include "outputfile.h"
+#include "outputset.h"
 #include "partchain.h"
+#include "refusal.h"
 #include "standardoutput.h"
 
 namespace {
@@ -30,11 +32,6 @@ constexpr uint64_t kBlocksPerMbit = kBytesPerMbit / kCopierBlockSize;
 // The parts are named GAME.1 to GAME.9: after .9 the upload's naming rule changes the name's
 // stem instead of its extension.
 constexpr uint64_t kMostSplitParts = 9;
-
-int Refuse(int status, const std::string& text) {
-    std::fprintf(stderr, "dravlet-cli: %s\n", text.c_str());
-    return status;
-}
 
 std::string Bytes(off_t size) {
     return std::to_string(size) + (size == 1 ? " byte" : " bytes");
@@ -73,6 +70,9 @@ int WriteOut(OutputFile& out, const unsigned char* data, std::size_t size) {
 int CopyPadded(const InputFile& in, off_t offset, off_t size, off_t paddedSize, OutputFile& out) {
     unsigned char block[kCopierBlockSize];
     for (off_t done = 0; done < paddedSize;) {
+        if (const int status = StopWhenInterrupted()) {
+            return status;
+        }
         const off_t chunk = std::min<off_t>(sizeof block, paddedSize - done);
         const off_t held = std::clamp<off_t>(size - done, 0, chunk);
         if (const int status =
@@ -107,33 +107,6 @@ int CheckOutput(const std::string& path, bool force, const std::vector<const Inp
     }
     if (!force) {
         return Refuse(kExitOutputFailed, path + " exists; give --force to replace it.");
-    }
-    return kExitDone;
-}
-
-// Makes the files at paths, fill writing the content of the i-th, then puts them all in place at
-// once: when one cannot be made, none is.
-int MakeOutputs(const std::vector<std::string>& paths,
-                const std::function<int(std::size_t, OutputFile&)>& fill) {
-    std::vector<std::unique_ptr<OutputFile>> files;
-    std::string reason;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        files.push_back(std::make_unique<OutputFile>(paths[i]));
-        OutputFile& file = *files.back();
-        if (!file.Open(reason)) {
-            return Refuse(kExitOutputFailed, "cannot write " + file.Path() + ": " + reason + ".");
-        }
-        if (const int status = fill(i, file)) {
-            return status;
-        }
-        if (!file.Finish(reason)) {
-            return Refuse(kExitOutputFailed, "cannot write " + file.Path() + ": " + reason + ".");
-        }
-    }
-    for (const auto& file : files) {
-        if (!file->Commit(reason)) {
-            return Refuse(kExitOutputFailed, "cannot write " + file->Path() + ": " + reason + ".");
-        }
     }
     return kExitDone;
 }
@@ -221,7 +194,7 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
         header.moreParts = part + 1 < parts;
         headers.push_back(header);
     }
-    const int status = MakeOutputs(names, [&](std::size_t part, OutputFile& out) {
+    const int status = MakeOutputs(names, options.force, [&](std::size_t part, OutputFile& out) {
         CopierHeader header;
         MakeCopierHeader(headers[part], header.data());
         if (const int written = WriteOut(out, header.data(), header.size())) {
@@ -257,6 +230,12 @@ int Strip(StandardOutput& console, const std::string& file, const std::string& o
         return Refuse(kExitWrongKind, file + " holds no image after a copier header: it is " +
                                           Bytes(part.Size()) + " long.");
     }
+    if (static_cast<uint64_t>(part.Size()) > kLargestCopierFileSize) {
+        return Refuse(kExitWrongKind, file + " is too large for a copier file: its " +
+                                          Bytes(part.Size()) +
+                                          " are more than a copier header and the 65535 blocks "
+                                          "of 8 KB that it can count.");
+    }
     if (part.MorePartsFollow()) {
         return Refuse(kExitWrongKind,
                       file +
@@ -275,8 +254,8 @@ int Strip(StandardOutput& console, const std::string& file, const std::string& o
         return status;
     }
     const off_t size = in.Size() - static_cast<off_t>(kCopierHeaderSize);
-    const int status = MakeOutputs({out}, [&](std::size_t, OutputFile& file) {
-        return CopyPadded(in, kCopierHeaderSize, size, size, file);
+    const int status = MakeOutputs({out}, force, [&](std::size_t, OutputFile& made) {
+        return CopyPadded(in, kCopierHeaderSize, size, size, made);
     });
     if (status == kExitDone) {
         console.Write("Made " + out + " (" + Bytes(size) + ", without the copier header).\n");
@@ -338,7 +317,7 @@ int Join(StandardOutput& console, const std::string& first, const std::string& o
     if (const int status = CheckOutput(out, force, inputs)) {
         return status;
     }
-    const int status = MakeOutputs({out}, [&](std::size_t, OutputFile& file) {
+    const int status = MakeOutputs({out}, force, [&](std::size_t, OutputFile& file) {
         if (const int written = WriteOut(file, joined.data(), joined.size())) {
             return written;
         }
@@ -380,6 +359,16 @@ HeaderMap MapOption(const std::string& map) {
 
 namespace {
 
+// A part of 0 Mbit would hold nothing.
+std::string AtLeastOneMbit(const std::string& text) {
+    uint64_t mbit = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, mbit);
+    return error == std::errc{} && stop == end && mbit >= 1
+               ? ""
+               : "a part must be a whole number of at least 1 Mbit, not " + text;
+}
+
 void AddSwcOptions(CLI::App& command, Run& run) {
     auto swc = std::make_shared<SwcOptions>();
     command.add_option("IMAGE", swc->image, "the image, without a copier header")->required();
@@ -389,7 +378,7 @@ void AddSwcOptions(CLI::App& command, Run& run) {
         .add_option("--split", swc->split,
                     "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
         ->type_name("MBIT")
-        ->check(CLI::PositiveNumber);
+        ->check(AtLeastOneMbit);
     command.callback([&run, swc] { run.status = Swc(run.out, *swc); });
 }
 

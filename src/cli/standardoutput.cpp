@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "filesystemcalls.h"
 #include "fullio.h"
 
 namespace {
@@ -44,7 +45,7 @@ int StandardOutput::Finish(int status) {
     Flush();
     fFinished = true;
     // The last chance to learn of a write that the system took but could not finish.
-    if (close(STDOUT_FILENO) != 0 && fError == 0 && errno != EBADF) {
+    if (io::Calls().close(STDOUT_FILENO) != 0 && fError == 0 && errno != EBADF) {
         fError = errno;
     }
     if (fError == 0) {

@@ -15,6 +15,10 @@ constexpr std::size_t kCopierHeaderSize = 512;
 constexpr std::size_t kCopierBlockSize = 8192;
 // Bytes 0 and 1 count the blocks, low byte first.
 constexpr uint32_t kLargestBlockCount = 0xFFFF;
+// The largest file a copier header can stand for: the header and the most blocks it can count.
+// Anything larger is no image to read through: a sparse file may claim exabytes.
+constexpr uint64_t kLargestCopierFileSize =
+    kCopierHeaderSize + uint64_t{kLargestBlockCount} * kCopierBlockSize;
 
 // Offsets of the fields.
 constexpr std::size_t kModeField = 2;

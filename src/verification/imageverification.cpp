@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "checksum.h"
@@ -103,6 +104,13 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
 bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error,
                                const std::vector<FileScan*>& alongside) {
     const auto length = static_cast<std::uint64_t>(size);
+    if (length > kLargestCopierFileSize) {
+        error = "it is " + std::to_string(length) +
+                " bytes long, larger than any image a copier header can count (65535 blocks of 8 "
+                "KB and the 512-byte header, " +
+                std::to_string(kLargestCopierFileSize) + " bytes), so it is not read";
+        return false;
+    }
     const std::uint64_t copierHeader = HasCopierHeader(size) ? kCopierHeaderSize : 0;
     DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
     std::vector<FileScan*> scans = {&scan};

@@ -42,7 +42,8 @@ public:
     bool Verify(const char* path, Verdict& verdict, std::string& error);
     // The same for an image already open as the descriptor image, of size bytes at its open:
     // read by position from its start, the descriptor's own offset neither used nor moved. The
-    // scans alongside (the hashes of a collection check) see every byte of the same read.
+    // scans alongside (the hashes of a collection check) see every byte of the same read. A file
+    // larger than any image a copier header can count is refused unread.
     bool VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error,
                     const std::vector<FileScan*>& alongside = {});
 

@@ -351,15 +351,17 @@ TEST_F(CliVerify, JsonFormAddsTheVerdictObjectAndAFileNotOpenedWeighsMore) {
 }
 
 TEST_F(CliVerify, ReadsAnImageOfAnySizeInLittleMemory) {
-    // 1 Gbyte, sparse: it takes no room on disk, but reading it whole into memory would show.
-    const std::string large = fixture::Image(8192 * kMbit)
-                                  .Byte(8192 * kMbit - 1, 0x01)
-                                  .WriteTo(directory.Path(), "large.sfc");
+    // The largest a copier header can count, a header and 65535 blocks (512 MB), sparse: it takes
+    // no room on disk, but reading it whole into memory would show. Its last 8 KB block is the
+    // smallest part of the data, mirrored once to fill the part of 16 KB before it.
+    const off_t size = 512 + 65535 * off_t{8192};
+    const std::string large =
+        fixture::Image(size).Byte(size - 1, 0x01).WriteTo(directory.Path(), "large.swc");
 
     const CliRun run = RunCli(directory, {"info", "--verify", large});
 
     EXPECT_EQ(run.status, 6) << run.err;
-    EXPECT_NE(run.out.find("computed 0x0001)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("computed 0x0002)"), std::string::npos) << run.out;
     EXPECT_LT(run.peakMemoryKbytes, 128 * 1024);
 }
 

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "checksum.h"
 #include "image_fixture.h"
 #include "imageverification.h"
+#include "mapscore.h"
 
 namespace {
 
@@ -100,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {{8 * kMbit, Repeated(1, 0x03)}, {10 * kMbit, Repeated(1, 0x05)}},
                      2 * (0x03 + 2 * 0x05)},
+        // 1003 bytes: parts of 512, 256, 128, 64, 32, 8, 2 and 1, none a multiple of 8 but the
+        // large ones. The last byte, the 1-byte part, is mirrored into the parts of 2, 8 and 32
+        // before it and counts 8 times; a byte of the 8-byte part counts twice.
+        ChecksumCase{"HeaderedOddLength",
+                     1003,
+                     true,
+                     {{0, Repeated(1, 0x01)}, {995, Repeated(1, 0x10)}, {1002, Repeated(1, 0x7F)}},
+                     0x01 + 2 * 0x10 + 8 * 0x7F},
         ChecksumCase{"Headered3Mbit",
                      3 * kMbit,
                      true,
@@ -212,6 +222,78 @@ TEST(Scoring, TiesGoToLoRomAndPlacesBeyondTheDataAreLeftOut) {
     const fixture::Image cut =
         fixture::Image(0xFFC0 + 0x20).Bytes(0xFFC0, header.Bytes().substr(0, 0x20));
     EXPECT_EQ(VerifyImage(cut, directory).map, CartridgeMap::kLoRom);
+}
+
+TEST(Scoring, AHeaderEndingAtTheEndOfTheDataIsHeld) {
+    fixture::TempDir directory;
+    const fixture::CartridgeHeader header{
+        .title = "LAST BYTES", .mapByte = 0x21, .sizeExponent = 6, .resetVector = 0x8000};
+    const fixture::Image image = fixture::Image(0xFFC0 + 0x40).Bytes(0xFFC0, header.Bytes());
+    EXPECT_EQ(VerifyImage(image, directory).map, CartridgeMap::kHiRom);
+}
+
+// Two places alike in every sign but the reset vector: it alone decides, 0x8000 being the lowest
+// that counts.
+TEST(Scoring, TheResetVectorDecidesBetweenPlacesOtherwiseAlike) {
+    fixture::TempDir directory;
+    fixture::CartridgeHeader header{.title = "ALIKE", .sizeExponent = 7};
+    header.resetVector = 0x7FFF;
+    const std::string low = header.Bytes();
+    header.resetVector = 0x8000;
+    const std::string high = header.Bytes();
+    const fixture::Image image = fixture::Image(2 * 0x10000).Bytes(0x7FC0, low).Bytes(0xFFC0, high);
+    EXPECT_EQ(VerifyImage(image, directory).map, CartridgeMap::kHiRom);
+}
+
+// A header with no other sign of a real one, so that its score is the size point alone: the
+// declared size (1 Kbyte << exponent) within one step of the data's, mirrored to a power of two.
+struct SizeCase {
+    const char* name;
+    std::uint8_t exponent;
+    std::uint64_t dataLength;
+    int score;
+};
+
+void PrintTo(const SizeCase& sizeCase, std::ostream* out) {
+    *out << sizeCase.name;
+}
+
+class SizePoint : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizePoint, GoesToASizeWithinAFactorOfTwo) {
+    InternalHeader header{};
+    header[kSizeExponentField] = GetParam().exponent;
+    EXPECT_EQ(ScoreHeader(CartridgeMap::kLoRom, header, 0x1234, GetParam().dataLength),
+              GetParam().score);
+}
+
+const SizeCase kSizeCases[] = {
+    {"TheDatasOwn", 10, 1 << 20, 1},
+    {"TwiceTheData", 10, 1 << 19, 1},
+    {"HalfTheData", 10, 1 << 21, 1},
+    {"FourTimesTheData", 10, 1 << 18, 0},
+    {"AQuarterOfTheData", 10, 1 << 22, 0},
+    {"TheDataMirrored", 10, 3 << 18, 1},
+    {"BeyondTheLargestExponent", kLargestSizeExponent + 1,
+     std::uint64_t{1024} << (kLargestSizeExponent + 1), 0},
+    {"NoData", 10, 0, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizePoint, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                             return info.param.name;
+                         });
+
+// Eight bytes at a time and the rest one by one, with the word sums folded every 128 words:
+// lengths on both sides of a word and of a fold.
+TEST(ByteSum, CountsEveryByteWhateverTheLength) {
+    for (const std::size_t length : {1, 7, 8, 9, 15, 1023, 1024, 1025, 1031, 2055}) {
+        std::vector<unsigned char> bytes(length, 0xFF);
+        bytes.front() = 0x03;
+        bytes.back() = 0x01;
+        const std::uint64_t expected = length == 1 ? 0x01 : 0x03 + (length - 2) * 0xFF + 0x01;
+        EXPECT_EQ(ByteSum(bytes.data(), length), expected) << length << " bytes";
+    }
 }
 
 TEST(Verification, FilesThatCannotBeReadGiveTheReason) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "filedescriptor.h"
+#include "filesystemcalls.h"
 #include "fullio.h"
 #include "portdriver.h"
 
@@ -52,7 +53,7 @@ public:
     // Flushes the file to the disk and puts it in place; the first error of the open, the writes,
     // the flush, the close or the rename, or 0.
     int Finish() {
-        if (fError == 0 && ::fdatasync(fFile.Get()) < 0) {
+        if (fError == 0 && io::Calls().fdatasync(fFile.Get()) < 0) {
             fError = errno;
         }
         if (fFile.IsOpen() && fFile.Close() < 0 && fError == 0) {
