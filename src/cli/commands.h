@@ -7,26 +7,10 @@
 
 #include <string>
 
+#include "exitstatus.h"
 #include "madeheader.h"
 
 class StandardOutput;
-
-// Exit statuses shared by the subcommands.
-enum ExitStatus : int {
-    kExitDone = 0,
-    kExitImageNotOpened = 1,
-    kExitUsage = 2,
-    kExitPortNotOpened = 3,
-    kExitCopierNotReady = 4,
-    kExitPartFileFailed = 5,
-    kExitBadChecksum = 6,
-    kExitPortNotClosed = 7,  // the port's close failed: the copier's record may be lost
-    kExitWriteError = 8,     // a write to standard output failed
-    kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
-    kExitOutputFailed = 10,  // swc, strip, join: the output could not be made; ports --use: the
-                             // port setting could not be written
-    kExitSignalBase = 128,   // + N: a transfer or a copier-file tool was interrupted by signal N
-};
 
 // What a subcommand runs with: where it prints, and where it leaves the exit status.
 struct Run {

@@ -74,15 +74,7 @@ int RunDravletCli(int argc, char** argv) {
                    "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
                    "folder, dravlet/port); else ") +
                portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() +
-               ".\n"
-               "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port "
-               "device could not be opened; 4 the copier never became ready (or did not answer "
-               "ports --check); 5 an image or a part file was refused, missing or cut short while "
-               "it was sent; 6 info --verify found a bad checksum; 7 the port's close failed (the "
-               "copier's record may be lost); 8 a write to standard output failed; 9 the input of "
-               "swc, strip or join is not of the kind the tool takes; 10 the output of swc, strip "
-               "or join, or the port setting of ports --use, could not be written; 128+N "
-               "interrupted by signal N.";
+               ".\n" + ExitStatusText();
     });
 
     // A run that names its subcommand gets that one alone, options and all: making the options

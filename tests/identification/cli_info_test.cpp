@@ -371,7 +371,8 @@ TEST_F(CliVerify, HelpNamesTheVerdictAndItsExitStatus) {
     info.out = testsupport::Unwrapped(info.out);
     top.out = testsupport::Unwrapped(top.out);
 
-    for (const char* topic : {"--verify", "\"verify\"", "\"agrees\"", "6 with --verify"}) {
+    for (const char* topic :
+         {"--verify", "\"verify\"", "\"agrees\"", "6 info --verify found a bad"}) {
         EXPECT_NE(info.out.find(topic), std::string::npos) << topic;
     }
     EXPECT_NE(top.out.find("6 info --verify found a bad checksum"), std::string::npos) << top.out;
