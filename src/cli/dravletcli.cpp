@@ -24,6 +24,10 @@ const char* FirstWord(int argc, char** argv) {
     return nullptr;
 }
 
+constexpr const char* kDescription =
+    "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild Card "
+    "copier on the parallel port.";
+
 const Subcommand* const kSubcommands[] = {
     &kInfoSubcommand, &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
     &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand};
@@ -55,39 +59,40 @@ bool IsUnknownCommand(const char* word) {
 
 }  // namespace
 
+void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
+    app.name("dravlet-cli");
+    app.description(kDescription);
+    app.require_subcommand(1, 1);
+    app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
+    // Made only when the help is shown: the forms of a port's name are written in the port driver.
+    app.footer([] { return PortChoiceText() + "\n" + ExitStatusText(); });
+    // A run that names its subcommand gets that one alone, options and all: making the options
+    // of all of them at every start is a large share of a short run, such as a script's info on
+    // a few files. Without one (help, version, a mistake, the manual page) all are there.
+    for (const Subcommand* command : kSubcommands) {
+        if (only == nullptr || command == only) {
+            command->addOptions(*app.add_subcommand(command->name, command->description), run);
+        }
+    }
+}
+
+std::string PortChoiceText() {
+    return std::string(
+               "The copier commands use the port that DRAVLET_PORT names; without it, the one "
+               "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
+               "folder, dravlet/port); else ") +
+           portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() + ".";
+}
+
 int RunDravletCli(int argc, char** argv) {
     // A reader that went away, or a file grown to the size limit of the process (ulimit -f), is a
     // failed write, told as any other, not a death mid-frame with temporary files left behind.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     StandardOutput output;
-    CLI::App app{
-        "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild "
-        "Card copier on the parallel port.",
-        "dravlet-cli"};
-    app.require_subcommand(1, 1);
-    app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
-    // Made only when the help is shown: the forms of a port's name are written in the port driver.
-    app.footer([] {
-        return std::string(
-                   "The copier commands use the port that DRAVLET_PORT names; without it, the one "
-                   "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
-                   "folder, dravlet/port); else ") +
-               portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() +
-               ".\n" + ExitStatusText();
-    });
-
-    // A run that names its subcommand gets that one alone, options and all: making the options
-    // of all eight at every start is a large share of a short run, such as a script's info on
-    // a few files. Without one (help, version, a mistake) all are there, for the help and the
-    // parser's messages.
+    CLI::App app;
     Run run{output};
-    const Subcommand* named = FindSubcommand(FirstWord(argc, argv));
-    for (const Subcommand* command : kSubcommands) {
-        if (named == nullptr || command == named) {
-            command->addOptions(*app.add_subcommand(command->name, command->description), run);
-        }
-    }
+    DescribeCommandLine(app, run, FindSubcommand(FirstWord(argc, argv)));
 
     try {
         app.parse(argc, argv);

@@ -3,6 +3,21 @@
 // (filesystemcalls.h).
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+struct Run;
+struct Subcommand;
+
+// Gives app dravlet-cli's name, description, help footer and subcommands with their options,
+// which run with run; only that subcommand where one is given (a run that names its command).
+// The help and the manual page are both made from this.
+void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only = nullptr);
+
+// Which port the copier commands use, and the forms of a port's name.
+std::string PortChoiceText();
+
 // Parses the arguments (argv[0] the program's name), runs the subcommand they name and returns
 // the process's exit status. Standard output is closed at the end, as its close may be the first
 // to tell that a write failed.

@@ -7,6 +7,8 @@
 
 #include <sys/wait.h>
 
+#include "file_bytes.h"
+
 namespace {
 
 struct Answer {
@@ -51,6 +53,23 @@ TEST(WindowProgramCommandLine, HelpAndVersionPrintAndEndWithoutAWindow) {
     const Answer window = RunWindowProgram("game.smc");
     EXPECT_EQ(window.status, 1) << window.out;
     EXPECT_NE(window.out.find("no display found"), std::string::npos) << window.out;
+}
+
+// The manual page names every option the help does (the page is written by hand, the help is
+// the program's).
+TEST(WindowProgramCommandLine, ManualPageNamesEveryOptionOfTheHelp) {
+    const Answer help = RunWindowProgram("--help");
+    const std::string page = testsupport::ReadText(DRAVLET_WINDOW_MANUAL);
+    ASSERT_FALSE(page.empty()) << DRAVLET_WINDOW_MANUAL;
+    int options = 0;
+    for (std::size_t at = help.out.find("  --"); at != std::string::npos;
+         at = help.out.find("  --", at + 1)) {
+        const std::size_t end = help.out.find(' ', at + 2);
+        const std::string option = help.out.substr(at + 4, end - at - 4);
+        EXPECT_NE(page.find(".B \\-\\-" + option), std::string::npos) << "--" << option;
+        ++options;
+    }
+    EXPECT_GE(options, 2) << help.out;
 }
 
 }  // namespace
