@@ -1,6 +1,7 @@
 // A headless backend for tests: it records what the program showed (alerts, window titles, file
-// panels) and answers every alert with its first button. Constructing one installs it; it puts
-// back the backend it replaced when it goes.
+// panels) and answers every alert with its first button; a test answers a file panel through it
+// as the panel's user would. Constructing one installs it; it puts back the backend it replaced
+// when it goes.
 #pragma once
 
 #include <mutex>
@@ -48,7 +49,15 @@ public:
         return fFilePanels;
     }
 
+    // The user's answer on the file panel shown last, posted as a peer posts it: a choice of
+    // paths, or a cancel. Returns once the panel has handled it (and sent its reply); false when
+    // no panel was shown or the panel did not get to the answer.
+    bool ChooseInFilePanel(const std::vector<std::string>& paths) const;
+    bool CancelFilePanel() const;
+
 private:
+    bool AnswerFilePanel(const BMessage& answer) const;
+
     kit::Backend* fPrevious;
     mutable std::mutex fMutex;
     std::vector<kit::AlertState> fAlerts;
