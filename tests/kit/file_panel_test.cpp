@@ -11,19 +11,18 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "recording_backend.h"
+#include "scoped_variable.h"
 #include "temp_dir.h"
 
 namespace {
@@ -58,31 +57,6 @@ private:
     size_t fTaken = 0;
 };
 
-// Sets an environment variable (or unsets it, for null) and puts it back when it goes.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : fName(name) {
-        if (const char* old = std::getenv(name)) {
-            fOld = old;
-        }
-        Set(value);
-    }
-    ~ScopedVariable() { Set(fOld ? fOld->c_str() : nullptr); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void Set(const char* value) {
-        if (value != nullptr) {
-            setenv(fName, value, 1);
-        } else {
-            unsetenv(fName);
-        }
-    }
-    const char* fName;
-    std::optional<std::string> fOld;
-};
-
 std::string Contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -108,7 +82,7 @@ protected:
     const fs::path images = fs::canonical(folder.Path()) / "images";
     const fs::path config = fs::canonical(folder.Path()) / "config";
     const fs::path setting = config / kSetting;
-    ScopedVariable configHome{"XDG_CONFIG_HOME", config.c_str()};
+    testsupport::ScopedVariable configHome{"XDG_CONFIG_HOME", config.c_str()};
     Replies* replies = new Replies;
     BMessenger target{replies};
 
@@ -256,7 +230,7 @@ TEST_F(FilePanel, KeepsTheFolderOfEachChoiceForTheNextRun) {
 
 TEST_F(FilePanel, KeepsItsFolderWhereTheXdgBaseDirectoriesSay) {
     const fs::path home = fs::canonical(folder.Path()) / "home";
-    const ScopedVariable homeVariable("HOME", home.c_str());
+    const testsupport::ScopedVariable homeVariable("HOME", home.c_str());
     struct Place {
         const char* configHome;  // null: unset
         fs::path kept;
@@ -270,7 +244,7 @@ TEST_F(FilePanel, KeepsItsFolderWhereTheXdgBaseDirectoriesSay) {
         SCOPED_TRACE(place.configHome != nullptr ? place.configHome : "unset");
         fs::remove_all(config);
         fs::remove_all(home);
-        const ScopedVariable configVariable("XDG_CONFIG_HOME", place.configHome);
+        const testsupport::ScopedVariable configVariable("XDG_CONFIG_HOME", place.configHome);
         const auto panel = NewPanel();
         panel->RememberDirectory(kSetting);
         panel->Show();
