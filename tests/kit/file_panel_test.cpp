@@ -93,8 +93,8 @@ protected:
 TEST_F(FilePanel, RepliesWithTheChosenEntryOrCancels) {
     const auto panel = NewPanel();
     panel->Show();
-    ASSERT_TRUE(backend.ChooseInFilePanel(
-        {(images / "link").string(), (images / "game.smc").string()}));
+    ASSERT_TRUE(
+        backend.ChooseInFilePanel({(images / "link").string(), (images / "game.smc").string()}));
     const BMessage chosen = replies->Next();
     EXPECT_FALSE(panel->IsShowing());
     EXPECT_EQ(chosen.what, static_cast<uint32>(B_REFS_RECEIVED));
@@ -165,7 +165,9 @@ TEST_F(FilePanel, OpensInTheKeptFolderOnlyWhenTheSettingNamesOneThatIsThere) {
         {"a relative path", [](auto& file, auto&) { Write(file, "images\n"); }, false},
         {"an empty file", [](auto& file, auto&) { Write(file, ""); }, false},
         {"longer than a path",
-         [](auto& file, auto& images) { Write(file, images.string() + std::string(PATH_MAX, '/')); },
+         [](auto& file, auto& images) {
+             Write(file, images.string() + std::string(PATH_MAX, '/'));
+         },
          false},
         {"a folder in its place", [](auto& file, auto&) { fs::create_directories(file); }, false},
         {"a FIFO in its place",  // read without waiting for a writer
@@ -183,7 +185,8 @@ TEST_F(FilePanel, OpensInTheKeptFolderOnlyWhenTheSettingNamesOneThatIsThere) {
         fs::remove_all(config);
         kept.make(setting, images);
         // With no start directory of its own the panel's default is the empty one.
-        for (const entry_ref* directory : {static_cast<const entry_ref*>(nullptr), &std::as_const(given)}) {
+        for (const entry_ref* directory :
+             {static_cast<const entry_ref*>(nullptr), &std::as_const(given)}) {
             const std::string otherwise = directory != nullptr ? givenPath : "";
             const auto panel = NewPanel(B_FILE_NODE, directory);
             panel->RememberDirectory(kSetting);

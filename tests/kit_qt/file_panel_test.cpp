@@ -127,7 +127,8 @@ TEST(FilePanelOnQt, TakesTheKindsOfEntryThePanelAllowsAndOpensWhereTheLastChoice
     const testsupport::TempDir configuration;
     const testsupport::ScopedVariable configHome("XDG_CONFIG_HOME", configuration.Path().string());
     std::filesystem::create_directory(configuration.Path() / "dravlet");
-    std::ofstream(configuration.Path() / "dravlet" / "last-folder") << images.Path().string() << "\n";
+    std::ofstream(configuration.Path() / "dravlet" / "last-folder")
+        << images.Path().string() << "\n";
 
     BApplication app(kSignature);
     auto* window = new RecorderWindow({{"open", kOpen}});
@@ -135,9 +136,8 @@ TEST(FilePanelOnQt, TakesTheKindsOfEntryThePanelAllowsAndOpensWhereTheLastChoice
     BMessenger target(recorder);
     std::vector<std::unique_ptr<BFilePanel>> panels;
     for (const Kind& kind : kinds) {
-        panels.push_back(std::make_unique<BFilePanel>(B_OPEN_PANEL, &target, nullptr,
-                                                      kind.flavors, false, nullptr, nullptr,
-                                                      false, true));
+        panels.push_back(std::make_unique<BFilePanel>(B_OPEN_PANEL, &target, nullptr, kind.flavors,
+                                                      false, nullptr, nullptr, false, true));
         panels.back()->RememberDirectory("dravlet/last-folder");
     }
     size_t current = 0;
@@ -161,8 +161,7 @@ TEST(FilePanelOnQt, TakesTheKindsOfEntryThePanelAllowsAndOpensWhereTheLastChoice
             const std::string typed = images.File(kind.typed);
             OnGui([&] {
                 QFileDialog* dialog = Backend().FilePanelDialog(panel);
-                EXPECT_EQ(dialog->directory().absolutePath().toStdString(),
-                          images.Path().string());
+                EXPECT_EQ(dialog->directory().absolutePath().toStdString(), images.Path().string());
                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
                 ASSERT_NE(name, nullptr);
                 name->setText(QString::fromStdString(typed));

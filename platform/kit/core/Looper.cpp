@@ -211,10 +211,9 @@ void BLooper::Deliver(Envelope& envelope) {
     BHandler* handler = this;
     if (envelope.handler != kit::internal::kNoToken) {
         // A handler that left the looper since the post gets nothing.
-        const auto found =
-            std::find_if(fHandlers.begin(), fHandlers.end(), [&envelope](const BHandler* member) {
-                return member->fToken == envelope.handler;
-            });
+        const auto found = std::find_if(
+            fHandlers.begin(), fHandlers.end(),
+            [&envelope](const BHandler* member) { return member->fToken == envelope.handler; });
         if (found == fHandlers.end()) {
             return;
         }

@@ -25,8 +25,7 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 }
 
 bool BMessenger::IsValid() const {
-    return fLooperToken != kit::internal::kNoToken &&
-           kit::internal::IsLooperAlive(fLooperToken);
+    return fLooperToken != kit::internal::kNoToken && kit::internal::IsLooperAlive(fLooperToken);
 }
 
 status_t BMessenger::SendMessage(const BMessage* message) const {
@@ -34,9 +33,8 @@ status_t BMessenger::SendMessage(const BMessage* message) const {
         return B_BAD_VALUE;
     }
     status_t status = B_BAD_PORT_ID;
-    kit::internal::WithLiveLooper(fLooperToken, [&](BLooper& looper) {
-        status = looper.Enqueue(*message, fHandlerToken);
-    });
+    kit::internal::WithLiveLooper(
+        fLooperToken, [&](BLooper& looper) { status = looper.Enqueue(*message, fHandlerToken); });
     return status;
 }
 

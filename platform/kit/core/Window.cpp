@@ -52,8 +52,12 @@ void BWindow::Show() {
     fHidden = false;
     if (!fPeerCreated) {
         fPeerCreated = true;
-        kit::WindowState state{this,   BMessenger(this), fFrame,
-                               fTitle, fType,            fFlags,
+        kit::WindowState state{this,
+                               BMessenger(this),
+                               fFrame,
+                               fTitle,
+                               fType,
+                               fFlags,
                                kit::internal::StateOf(*fTopView, true)};
         kit::CurrentBackend().WindowShown(state);
     } else {

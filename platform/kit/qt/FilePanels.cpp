@@ -34,10 +34,10 @@ class FileOrFolderDialog : public QFileDialog {
 public:
     void accept() override {
         const QStringList chosen = selectedFiles();
-        const bool allThere = !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(),
-                                                               [](const QString& path) {
-                                                                   return QFileInfo::exists(path);
-                                                               });
+        const bool allThere =
+            !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
+                return QFileInfo::exists(path);
+            });
         if (allThere) {
             QDialog::accept();
             return;

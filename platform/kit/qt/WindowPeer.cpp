@@ -115,8 +115,8 @@ Qt::WindowFlags FrameButtons(uint32 flags) {
 }  // namespace
 
 WindowPeer::WindowPeer(const WindowState& window)
-    : fWidget(std::make_unique<WindowWidget>(window.messenger,
-                                             (window.flags & B_NOT_CLOSABLE) == 0, fViews)) {
+    : fWidget(std::make_unique<WindowWidget>(window.messenger, (window.flags & B_NOT_CLOSABLE) == 0,
+                                             fViews)) {
     fWidget->setWindowFlags(FrameButtons(window.flags));
     if (window.type == B_MODAL_WINDOW) {
         fWidget->setWindowModality(Qt::ApplicationModal);
