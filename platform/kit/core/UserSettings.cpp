@@ -51,7 +51,7 @@ bool ReadSettingLine(const std::string& path, std::string& line) {
     }
     // A path and its newline, and one byte more to see that the file holds more than that.
     std::vector<char> text(PATH_MAX + 2);
-    const posix::IoResult read = posix::ReadFull(file.Get(), text.data(), text.size());
+    const io::IoResult read = io::ReadFull(file.Get(), text.data(), text.size());
     if (read.error != 0 || read.done == text.size()) {
         return false;
     }
@@ -71,7 +71,7 @@ bool WriteSettingLine(const std::string& path, const std::string& line) {
         return false;
     }
     const std::string text = line + "\n";
-    const bool written = posix::WriteFull(file.Get(), text.data(), text.size()).error == 0 &&
+    const bool written = io::WriteFull(file.Get(), text.data(), text.size()).error == 0 &&
                          ::fsync(file.Get()) == 0 && file.Close() == 0 &&
                          ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!written) {
