@@ -3,6 +3,7 @@
 #include <FilePanel.h>
 #include <Looper.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "KitBackend.h"
@@ -148,7 +149,8 @@ void BFilePanel::Answer(const BMessage& answer) {
 
 // Kept only when it fits one line; a failure to keep it costs the next run its start folder only.
 void BFilePanel::KeepChosenFolder(const entry_ref& chosen) const {
-    if (!fSettingPath.empty() && chosen.directory.find('\n') == std::string::npos) {
-        kit::internal::WriteSettingLine(fSettingPath, chosen.directory);
+    const std::string& folder = chosen.directory;
+    if (!fSettingPath.empty() && std::find(folder.begin(), folder.end(), '\n') == folder.end()) {
+        kit::internal::WriteSettingLine(fSettingPath, folder);
     }
 }
