@@ -39,7 +39,7 @@ public:
                 return QFileInfo::exists(path);
             });
         if (allThere) {
-            QDialog::accept();
+            done(QDialog::Accepted);
             return;
         }
         QFileDialog::accept();
