@@ -123,16 +123,24 @@ TEST(Messenger, RefusesAMessageForALooperThatIsGone) {
     EXPECT_EQ(messenger.SendMessage(kRecord), B_BAD_PORT_ID);
 }
 
-// Records what it handles; made in one fixed place, so that a new one is made exactly where the
-// last one was, as the allocator may do with any object.
-class Tenant : public BLooper {
+// Makes every object of the class Object in one fixed place, so that a new one is made exactly
+// where the last one was, as the allocator may do with any object.
+template <typename Object>
+class InOnePlace {
 public:
     static void* operator new(size_t size) {
-        EXPECT_LE(size, sizeof gPlace);
-        return gPlace;
+        EXPECT_LE(size, sizeof fPlace);
+        return fPlace;
     }
     static void operator delete(void*) {}
 
+private:
+    alignas(std::max_align_t) static inline unsigned char fPlace[4096];
+};
+
+// Records what it handles.
+class Tenant : public BLooper, public InOnePlace<Tenant> {
+public:
     void MessageReceived(BMessage* message) override {
         std::lock_guard lock(mutex);
         handled.push_back(message->what);
@@ -148,7 +156,6 @@ public:
     }
 
 private:
-    alignas(std::max_align_t) static inline unsigned char gPlace[4096];
     std::mutex mutex;
     std::vector<uint32> handled;
     std::promise<void> last;
@@ -174,14 +181,8 @@ TEST(Messenger, ALooperMadeWhereAGoneOneWasIsNotItsTarget) {
 }
 
 // Records what it handles, and whether its looper was locked by the handling thread meanwhile.
-class Member : public BHandler {
+class Member : public BHandler, public InOnePlace<Member> {
 public:
-    static void* operator new(size_t size) {
-        EXPECT_LE(size, sizeof gPlace);
-        return gPlace;
-    }
-    static void operator delete(void*) {}
-
     void MessageReceived(BMessage* message) override {
         handled.push_back(message->what);
         lockedWhileHandling = Looper()->IsLocked();
@@ -189,9 +190,6 @@ public:
 
     std::vector<uint32> handled;
     bool lockedWhileHandling = false;
-
-private:
-    alignas(std::max_align_t) static inline unsigned char gPlace[1024];
 };
 
 TEST(Messenger, AHandlerMadeWhereAGoneOneWasIsNotItsTarget) {
