@@ -8,7 +8,7 @@
 
 #include "KitBackend.h"
 #include "Misuse.h"
-#include "UserSettings.h"
+#include "settingfile.h"
 
 // Takes the backend's report of the user's answer on a thread of the panel's own, off the GUI
 // thread and off the thread of the window that showed the panel.
@@ -75,7 +75,7 @@ void BFilePanel::Show() {
         fShownBefore = true;
         std::string folder;
         std::error_code error;
-        if (!fSettingPath.empty() && kit::internal::ReadSettingLine(fSettingPath, folder) &&
+        if (!fSettingPath.empty() && settings::ReadLine(fSettingPath, folder) &&
             folder.starts_with('/') && std::filesystem::is_directory(folder, error)) {
             fDirectory = folder;
         }
@@ -102,7 +102,7 @@ void BFilePanel::AddNameFilter(const char* label, const char* patterns) {
 void BFilePanel::RememberDirectory(const char* name) {
     // Later, the panel's looper could be reading the setting's path while it changes.
     kit::StopIfMisused(fShownBefore, "BFilePanel::RememberDirectory: the panel was shown before");
-    fSettingPath = name != nullptr ? kit::internal::SettingPath(name) : std::string();
+    fSettingPath = name != nullptr ? settings::PathOf(name) : std::string();
 }
 
 void BFilePanel::Hide() {
@@ -151,6 +151,7 @@ void BFilePanel::Answer(const BMessage& answer) {
 void BFilePanel::KeepChosenFolder(const entry_ref& chosen) const {
     const std::string& folder = chosen.directory;
     if (!fSettingPath.empty() && std::find(folder.begin(), folder.end(), '\n') == folder.end()) {
-        kit::internal::WriteSettingLine(fSettingPath, folder);
+        settings::Failure failure;
+        settings::Replace(fSettingPath, folder + "\n", failure);
     }
 }
