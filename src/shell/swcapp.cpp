@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     if (line.request != CommandLine::kOpenWindow) {
         return AnswerWithoutWindow(line);
     }
-    SwcApp* app = new SwcApp();
-    const QuitOnTermination quitOnTermination(app->MainWindow());
-    app->Run();
+    SwcApp app;
+    const QuitOnTermination quitOnTermination(app.MainWindow());
+    app.Run();
     return 0;
 }

@@ -20,6 +20,8 @@ constexpr const char* kImageFilterLabel = "Super NES images";
 constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1";
 constexpr const char* kAllFilesLabel = "All files";
 constexpr const char* kAllFilesPattern = "*";
+// Where the file panel keeps the folder of the last choice, for the next run to open in.
+constexpr const char* kLastFolderSetting = "dravlet/last-folder";
 
 constexpr float kBoxFontSize = 10;
 constexpr uint32 kLabelResizingMode = B_FOLLOW_NONE;
@@ -112,8 +114,11 @@ SwcView::SwcView(BRect frame)
     }
 }
 
-// imageref and imagepath go first, in that order, then the children with the base view.
-SwcView::~SwcView() = default;
+// The file panel goes first, then imageref and imagepath, in that order, then the children with
+// the base view.
+SwcView::~SwcView() {
+    delete filepanel;
+}
 
 void SwcView::AttachedToWindow() {
     button1->SetTarget(this);
@@ -122,12 +127,13 @@ void SwcView::AttachedToWindow() {
     button4->SetTarget(this);
     BView::AttachedToWindow();
 
-    // The file panel and its messenger live as long as the program.
-    auto* messenger = new BMessenger(this);
-    filepanel = new BFilePanel(B_OPEN_PANEL, messenger, nullptr, B_FILE_NODE, false, nullptr,
+    // The file panel lives as long as the panel view; it keeps a copy of the messenger.
+    BMessenger messenger(this);
+    filepanel = new BFilePanel(B_OPEN_PANEL, &messenger, nullptr, B_FILE_NODE, false, nullptr,
                                nullptr, false, true);
     filepanel->AddNameFilter(kImageFilterLabel, kImagePatterns);
     filepanel->AddNameFilter(kAllFilesLabel, kAllFilesPattern);
+    filepanel->RememberDirectory(kLastFolderSetting);
 }
 
 void SwcView::MessageReceived(BMessage* message) {

@@ -177,12 +177,12 @@ private:
                 return false;
             }
         }
-        fView->filepanel->ReportChoice({scene.chosen});
+        const bool chosen = fBackend.ChooseInFilePanel({scene.chosen});
         if (removeAfterChoice) {
             fs::remove(scene.removed);
             fCheckpoint.open.set_value();
         }
-        return Settle();
+        return chosen && Settle();
     }
 
     bool Settle() {

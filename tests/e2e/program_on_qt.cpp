@@ -129,6 +129,10 @@ void ProgramOnQt::Choose(const std::string& path) {
     });
     EXPECT_TRUE(kit_qt_test::WaitFor([&] { return !DialogVisible(); }))
         << "the file dialog stayed open after the choice of " << path;
+    // The panel's own looper sends the reply, then hides the panel: a Settle from here on waits
+    // for the reply's handling too.
+    EXPECT_TRUE(kit_qt_test::WaitFor([&] { return !panel->filepanel->IsShowing(); }))
+        << "the file panel did not reply to the choice of " << path;
 }
 
 void ProgramOnQt::Settle(std::chrono::seconds patience) {

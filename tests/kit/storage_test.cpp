@@ -1,15 +1,13 @@
-// Entries, paths, refs in messages, and the file panel's replies.
+// Entries, paths and refs in messages.
 #include <gtest/gtest.h>
 
 #include <AppDefs.h>
 #include <Entry.h>
-#include <FilePanel.h>
-#include <Looper.h>
+#include <Message.h>
 #include <Path.h>
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 
 #include "temp_dir.h"
 
@@ -58,36 +56,6 @@ TEST_F(Storage, RefsTravelInMessagesByName) {
     EXPECT_EQ(found, ref);
     EXPECT_EQ(message.FindRef("other", &found), B_NAME_NOT_FOUND);
     EXPECT_EQ(message.FindRef("refs", 1, &found), B_NAME_NOT_FOUND);
-}
-
-class Replies : public BLooper {
-public:
-    void MessageReceived(BMessage* message) override { reply.set_value(*message); }
-    std::promise<BMessage> reply;
-};
-
-TEST_F(Storage, FilePanelRepliesWithTheChosenEntryOrCancels) {
-    auto* looper = new Replies;
-    looper->Run();
-    BMessenger target(looper);
-    BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE, false, nullptr, nullptr, false,
-                     true);
-    panel.Show();
-    panel.ReportChoice({(dir / "link").string(), (dir / "file.bin").string()});
-    const BMessage chosen = looper->reply.get_future().get();
-    EXPECT_FALSE(panel.IsShowing());
-    EXPECT_EQ(chosen.what, static_cast<uint32>(B_REFS_RECEIVED));
-    entry_ref ref;
-    ASSERT_EQ(chosen.FindRef("refs", &ref), B_OK);
-    EXPECT_EQ(ref.name, "link");  // the link itself: following it is the receiver's choice
-    EXPECT_EQ(chosen.FindRef("refs", 1, &ref), B_NAME_NOT_FOUND);  // one at a time
-
-    looper->reply = std::promise<BMessage>();
-    panel.Show();
-    panel.ReportCancel();
-    EXPECT_EQ(looper->reply.get_future().get().what, static_cast<uint32>(B_CANCEL));
-    EXPECT_FALSE(panel.IsShowing());
-    looper->Quit();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <Alert.h>
 #include <AppDefs.h>
 #include <Button.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <Window.h>
 
@@ -46,14 +47,16 @@ TEST(Window, AClickPostedByAPeerInvokesTheControlOnTheWindowsThread) {
     button->SetTarget(target);
     window->Show();
 
+    // What a peer posts through the window's messenger.
+    const BMessenger peer(window);
     BMessage click(kit::kInvokeControl);
     click.AddPointer("source", static_cast<const BView*>(button));
-    ASSERT_TRUE(kit::PostToWindow(window, click));
+    ASSERT_EQ(peer.SendMessage(&click), B_OK);
     // A pointer that is not one of the window's controls is ignored.
     BMessage stray(kit::kInvokeControl);
     int notAView = 0;
     stray.AddPointer("source", &notAView);
-    ASSERT_TRUE(kit::PostToWindow(window, stray));
+    ASSERT_EQ(peer.SendMessage(&stray), B_OK);
     ASSERT_EQ(target->pressed.get_future().wait_for(std::chrono::seconds(20)),
               std::future_status::ready);
     // The press came after the stray click was handled; one more message lets any second press in.
@@ -63,7 +66,7 @@ TEST(Window, AClickPostedByAPeerInvokesTheControlOnTheWindowsThread) {
     EXPECT_EQ(target->presses.load(), 1);
     EXPECT_NE(target->thread, std::this_thread::get_id());
     window->Quit();
-    EXPECT_FALSE(kit::PostToWindow(window, click));
+    EXPECT_EQ(peer.SendMessage(&click), B_BAD_PORT_ID);
 }
 
 // Takes what is dropped on it; any other message goes to its parent view.
@@ -103,7 +106,7 @@ TEST(Window, FilesDroppedOnALabelReachTheViewThatHoldsItAsSimpleData) {
     drop.AddPointer("source", static_cast<const BView*>(label));
     drop.AddRef("refs", &first);
     drop.AddRef("refs", &second);
-    ASSERT_TRUE(kit::PostToWindow(window, drop));
+    ASSERT_EQ(BMessenger(window).SendMessage(&drop), B_OK);
     BMessage last(kLast);
     window->PostMessage(&last, target);
     ASSERT_EQ(target->last.get_future().wait_for(std::chrono::seconds(20)),
@@ -118,11 +121,17 @@ TEST(Window, FilesDroppedOnALabelReachTheViewThatHoldsItAsSimpleData) {
 class Pulsing : public BView {
 public:
     Pulsing() : BView(BRect(0, 0, 9, 9), "pulsing", B_FOLLOW_NONE, B_PULSE_NEEDED) {}
-    void Pulse() override { ++pulses; }
+    void Pulse() override {
+        ++pulses;
+        if (!Window()->IsLocked()) {
+            ++unlocked;
+        }
+    }
     std::atomic<int> pulses{0};
+    std::atomic<int> unlocked{0};
 };
 
-TEST(Window, PulsesComeNoFasterThanTheKitsBoundWhateverTheRateAskedFor) {
+TEST(Window, PulsesComeWithTheWindowLockedAndNoFasterThanTheKitsBoundWhateverTheRateAskedFor) {
     auto* window = new BWindow(BRect(0, 0, 99, 99), "test", B_TITLED_WINDOW, 0);
     auto* view = new Pulsing;
     window->AddChild(view);
@@ -130,9 +139,11 @@ TEST(Window, PulsesComeNoFasterThanTheKitsBoundWhateverTheRateAskedFor) {
     window->Show();
     snooze(1000000);
     const int pulses = view->pulses.load();
+    const int unlocked = view->unlocked.load();
     window->Quit();
     EXPECT_GE(pulses, 1);
     EXPECT_LE(pulses, 1000000 / BWindow::kMinimumPulseRate + 1);
+    EXPECT_EQ(unlocked, 0) << "a pulse runs with the window locked";
 }
 
 TEST(Alert, GoReturnsTheAnswerAndTheHeadlessBackendAnswersWithTheFirstButton) {

@@ -127,6 +127,8 @@ TEST_P(AlertsOnQt, GoOnTheWindowsThreadBlocksItUntilTheBoxIsAnsweredAndReturnsTh
             for (size_t i = 0; i < row.size(); ++i) {
                 EXPECT_EQ(row[i]->text().toStdString(), alert.buttons[i]);
             }
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), row.back())
+                << "the last button is the default one, as on the platform";
             row[static_cast<size_t>(alert.press)]->click();
         });
         ASSERT_TRUE(recorder->WaitForRecords(1));

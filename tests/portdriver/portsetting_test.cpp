@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -191,6 +192,32 @@ TEST(PortSettingWrite, RefusesWhatCouldNotBeReadBackAsMeant) {
         EXPECT_FALSE(portdriver::WritePortSetting(port, reason)) << port;
         EXPECT_FALSE(std::filesystem::exists(configuration.SettingPath())) << port;
     }
+}
+
+// A setting that cannot be written says where and why, and leaves nothing behind.
+TEST(PortSettingWrite, NamesTheFolderOrTheFileThatCouldNotBeWritten) {
+    TempDir home;
+    std::ofstream(home.File("file")) << "not a folder";
+    std::filesystem::create_directories(home.File("config/dravlet/port"));  // a folder in its place
+    struct Failing {
+        std::string configuration;
+        std::string message;
+    };
+    const Failing failures[] = {
+        {home.File("file/config"), "cannot make the folder " + home.File("file/config") +
+                                       " for the port setting: " + std::strerror(ENOTDIR)},
+        {home.File("config"), "cannot write the port setting " + home.File("config/dravlet/port") +
+                                  ": " + std::strerror(EISDIR)},
+    };
+    for (const Failing& failing : failures) {
+        ScopedVariable configuration("XDG_CONFIG_HOME", failing.configuration);
+        std::string error;
+        EXPECT_FALSE(portdriver::WritePortSetting("ppdev:/dev/parport1", error));
+        EXPECT_EQ(error, failing.message);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.File("config/dravlet")), {}),
+              1)
+        << "no temporary file left";
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
     // The user chooses once the panel is on screen, as its peer reports it.
     void Choose(const std::string& path) {
         Settle();
-        panel->filepanel->ReportChoice({path});
+        ASSERT_TRUE(backend.ChooseInFilePanel({path}));
     }
 
     // Waits until the window has handled everything sent to it so far.
@@ -154,7 +154,7 @@ TEST_F(PanelCommands, AReplyWithoutRefsDoesNothing) {
 TEST_F(PanelCommands, CancellingTheFilePanelDoesNothing) {
     Press(panel->button2);
     Settle();
-    panel->filepanel->ReportCancel();
+    ASSERT_TRUE(backend.CancelFilePanel());
     Settle();
     EXPECT_STREQ(panel->sview12->Text(), "");
     EXPECT_FALSE(panel->filepanel->IsShowing());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <Application.h>
+#include <Messenger.h>
 
 #include <future>
 #include <thread>
@@ -21,7 +22,7 @@ TEST(MainWindow, ClosingItEndsTheApplicationsRun) {
 
     auto run = std::async(std::launch::async, [&app] { return app.Run(); });
     // What the close box does: ask the window to quit.
-    kit::PostToWindow(window, BMessage(B_QUIT_REQUESTED));
+    BMessenger(window).SendMessage(B_QUIT_REQUESTED);
 
     ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(app.CountWindows(), 0);

@@ -160,15 +160,15 @@ say "Xvfb on display $DISPLAY"
 
 mkdir -p "$work/home" "$work/runtime" "$work/copier"
 chmod 700 "$work/runtime"
-# Nothing of the user's desktop: a home of its own (where the file dialog starts), the X display,
-# and a simulated copier that records each session in its folder. The copier keeps its ready line
-# low for 6000 readings after every byte, so that an upload takes a second or more, as on a real
-# port.
+# Nothing of the user's desktop: a home of its own (where the file dialog starts, and where the
+# program keeps its settings: no XDG_CONFIG_HOME of the user's), the X display, and a simulated
+# copier that records each session in its folder. The copier keeps its ready line low for 6000
+# readings after every byte, so that an upload takes a second or more, as on a real port.
 copier=$work/copier
 # start_program [ARGUMENT...]: bin/dravlet in that environment, its outputs in program.out and
 # program.err.
 start_program() {
-    env -u WAYLAND_DISPLAY HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    env -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
         DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" "$@" \
         >"$work/program.out" 2>"$work/program.err" &
     program_pid=$!

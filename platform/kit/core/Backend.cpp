@@ -1,9 +1,6 @@
 #include <atomic>
 
 #include "KitBackend.h"
-#include "LooperRegistry.h"
-
-#include <Window.h>
 
 namespace {
 std::atomic<kit::Backend*> gBackend{nullptr};
@@ -18,11 +15,6 @@ Backend& CurrentBackend() {
 
 void SetBackend(Backend* backend) {
     gBackend = backend;
-}
-
-bool PostToWindow(const BWindow* window, const BMessage& message) {
-    const BLooper* looper = window;
-    return internal::PostToLiveLooper(looper, message, const_cast<BWindow*>(window));
 }
 
 }  // namespace kit

@@ -15,6 +15,7 @@ void BControl::AttachedToWindow() {
 }
 
 void BControl::SetLabel(const char* label) {
+    CheckWindowOwned("BControl::SetLabel");
     fLabel = label != nullptr ? label : "";
     StateChanged();
 }

@@ -2,15 +2,13 @@
 #include <Looper.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 #include <unistd.h>
 
-#include "LooperRegistry.h"
 #include "Misuse.h"
+#include "Tokens.h"
 
 namespace {
-std::mutex gLoopersMutex;
 
 // Holds the looper's lock for a scope, so that no way out of it leaves the looper locked.
 class LooperLock {
@@ -24,49 +22,15 @@ private:
     BLooper& fLooper;
 };
 
-// Never destroyed: a window's detached thread may still unregister its looper while the program's
-// static objects are destroyed at its end.
-std::unordered_set<const BLooper*>& Loopers() {
-    static auto* loopers = new std::unordered_set<const BLooper*>;
-    return *loopers;
-}
 }  // namespace
-
-namespace kit::internal {
-
-void RegisterLooper(BLooper* looper) {
-    std::lock_guard lock(gLoopersMutex);
-    Loopers().insert(looper);
-}
-
-void UnregisterLooper(BLooper* looper) {
-    std::lock_guard lock(gLoopersMutex);
-    Loopers().erase(looper);
-}
-
-bool IsLooperAlive(const BLooper* looper) {
-    std::lock_guard lock(gLoopersMutex);
-    return Loopers().count(looper) != 0;
-}
-
-bool PostToLiveLooper(const BLooper* looper, const BMessage& message, BHandler* handler) {
-    // The registry's lock is held across the post, so the looper cannot be deleted meanwhile.
-    std::lock_guard lock(gLoopersMutex);
-    if (Loopers().count(looper) == 0) {
-        return false;
-    }
-    return const_cast<BLooper*>(looper)->PostMessage(&message, handler) == B_OK;
-}
-
-}  // namespace kit::internal
 
 BLooper::BLooper(const char* name) : BHandler(name) {
     AddHandler(this);
-    kit::internal::RegisterLooper(this);
+    kit::internal::RegisterLooper(fToken, this);
 }
 
 BLooper::~BLooper() {
-    kit::internal::UnregisterLooper(this);
+    kit::internal::UnregisterLooper(fToken);
     for (BHandler* handler : fHandlers) {
         handler->fLooper = nullptr;
     }
@@ -86,6 +50,7 @@ thread_id BLooper::Run() {
     // detaching fThread) before it has been assigned.
     std::lock_guard lock(fQueueMutex);
     if (!fThread.joinable()) {
+        fLoopStarted = true;
         fThread = std::thread(&BLooper::ThreadMain, this);
     }
     return fThreadId.load();
@@ -148,12 +113,16 @@ status_t BLooper::PostMessage(const BMessage* message, BHandler* handler) {
     if (message == nullptr) {
         return B_BAD_VALUE;
     }
+    return Enqueue(*message, handler != nullptr ? handler->fToken : kit::internal::kNoToken);
+}
+
+status_t BLooper::Enqueue(const BMessage& message, uint64 handlerToken) {
     {
         std::lock_guard lock(fQueueMutex);
         if (fQuitting) {
             return B_BAD_PORT_ID;
         }
-        fQueue.push_back(Envelope{*message, handler != nullptr ? handler : this});
+        fQueue.push_back(Envelope{message, handlerToken});
     }
     fQueueChanged.notify_one();
     Wake();
@@ -208,6 +177,7 @@ BLooper::Next BLooper::TakeNext(Envelope& next, bool wait) {
 
 void BLooper::RunLoop() {
     fLoopThread = std::this_thread::get_id();
+    fLoopStarted = true;
     Envelope next{};
     for (;;) {
         switch (TakeNext(next, true)) {
@@ -228,6 +198,7 @@ void BLooper::RunLoop() {
 
 bool BLooper::DispatchPending() {
     fLoopThread = std::this_thread::get_id();
+    fLoopStarted = true;
     Envelope next{};
     while (TakeNext(next, false) == Next::Message) {
         Deliver(next);
@@ -237,12 +208,20 @@ bool BLooper::DispatchPending() {
 
 void BLooper::Deliver(Envelope& envelope) {
     const LooperLock lock(*this);
-    // A handler that left the looper since the post gets nothing.
-    if (std::find(fHandlers.begin(), fHandlers.end(), envelope.handler) != fHandlers.end()) {
-        fCurrentMessage = &envelope.message;
-        DispatchMessage(&envelope.message, envelope.handler);
-        fCurrentMessage = nullptr;
+    BHandler* handler = this;
+    if (envelope.handler != kit::internal::kNoToken) {
+        // A handler that left the looper since the post gets nothing.
+        const auto found = std::find_if(
+            fHandlers.begin(), fHandlers.end(),
+            [&envelope](const BHandler* member) { return member->fToken == envelope.handler; });
+        if (found == fHandlers.end()) {
+            return;
+        }
+        handler = *found;
     }
+    fCurrentMessage = &envelope.message;
+    DispatchMessage(&envelope.message, handler);
+    fCurrentMessage = nullptr;
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler) {
@@ -274,6 +253,10 @@ bool BLooper::IsLocked() const {
     return fLockCount.load() > 0 && fLockOwner.load() == std::this_thread::get_id();
 }
 
+bool BLooper::IsOwnedByCaller() const {
+    return IsLocked() || (!fLoopStarted.load() && fMaker == std::this_thread::get_id());
+}
+
 void BLooper::AddHandler(BHandler* handler) {
     if (handler == nullptr || handler->fLooper == this) {
         return;
@@ -295,6 +278,7 @@ bool BLooper::RemoveHandler(BHandler* handler) {
 }
 
 int32 BLooper::CountHandlers() const {
+    kit::StopIfNotOwned(*this, "BLooper::CountHandlers");
     return static_cast<int32>(fHandlers.size());
 }
 

@@ -2,20 +2,20 @@
 #include <Looper.h>
 #include <Messenger.h>
 
-#include "LooperRegistry.h"
+#include "Tokens.h"
 
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result) {
     status_t status = B_OK;
     if (handler != nullptr) {
-        BLooper* owner = handler->Looper();
+        const BLooper* owner = handler->Looper();
         if (owner == nullptr || (looper != nullptr && looper != owner)) {
             status = B_BAD_HANDLER;
         } else {
-            fHandler = const_cast<BHandler*>(handler);
-            fLooper = owner;
+            fHandlerToken = handler->fToken;
+            fLooperToken = owner->fToken;
         }
     } else if (looper != nullptr) {
-        fLooper = const_cast<BLooper*>(looper);
+        fLooperToken = looper->fToken;
     } else {
         status = B_BAD_VALUE;
     }
@@ -25,18 +25,17 @@ BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t*
 }
 
 bool BMessenger::IsValid() const {
-    return fLooper != nullptr && kit::internal::IsLooperAlive(fLooper);
+    return fLooperToken != kit::internal::kNoToken && kit::internal::IsLooperAlive(fLooperToken);
 }
 
 status_t BMessenger::SendMessage(const BMessage* message) const {
     if (message == nullptr) {
         return B_BAD_VALUE;
     }
-    if (fLooper == nullptr || !kit::internal::PostToLiveLooper(
-                                  fLooper, *message, fHandler != nullptr ? fHandler : fLooper)) {
-        return B_BAD_PORT_ID;
-    }
-    return B_OK;
+    status_t status = B_BAD_PORT_ID;
+    kit::internal::WithLiveLooper(
+        fLooperToken, [&](BLooper& looper) { status = looper.Enqueue(*message, fHandlerToken); });
+    return status;
 }
 
 status_t BMessenger::SendMessage(uint32 command) const {
@@ -46,7 +45,8 @@ status_t BMessenger::SendMessage(uint32 command) const {
 
 BHandler* BMessenger::Target(BLooper** looper) const {
     if (looper != nullptr) {
-        *looper = fLooper;
+        *looper = kit::internal::LiveLooper(fLooperToken);
     }
-    return fHandler;
+    return fHandlerToken != kit::internal::kNoToken ? kit::internal::LiveHandler(fHandlerToken)
+                                                    : nullptr;
 }

@@ -5,11 +5,13 @@ BStringView::BStringView(BRect frame, const char* name, const char* text, uint32
     : BView(frame, name, resizingMode, flags), fText(text != nullptr ? text : "") {}
 
 void BStringView::SetText(const char* text) {
+    CheckWindowOwned("BStringView::SetText");
     fText = text != nullptr ? text : "";
     StateChanged();
 }
 
 void BStringView::SetAlignment(alignment flag) {
+    CheckWindowOwned("BStringView::SetAlignment");
     fAlignment = flag;
     StateChanged();
 }

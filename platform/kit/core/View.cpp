@@ -86,13 +86,21 @@ BView* BView::FindView(const char* name) const {
 }
 
 void BView::SetViewColor(rgb_color color) {
+    CheckWindowOwned("BView::SetViewColor");
     fViewColor = color;
     StateChanged();
 }
 
 void BView::SetFontSize(float points) {
+    CheckWindowOwned("BView::SetFontSize");
     fFontSize = points;
     StateChanged();
+}
+
+void BView::CheckWindowOwned(const char* method) const {
+    if (fWindow != nullptr) {
+        kit::StopIfNotOwned(*fWindow, method);
+    }
 }
 
 void BView::StateChanged() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "KitBackend.h"
+#include "Misuse.h"
 #include "ViewState.h"
 #include "WindowRegistry.h"
 
@@ -51,8 +52,13 @@ void BWindow::Show() {
     fHidden = false;
     if (!fPeerCreated) {
         fPeerCreated = true;
-        kit::WindowState state{this,  fFrame, fTitle,
-                               fType, fFlags, kit::internal::StateOf(*fTopView, true)};
+        kit::WindowState state{this,
+                               BMessenger(this),
+                               fFrame,
+                               fTitle,
+                               fType,
+                               fFlags,
+                               kit::internal::StateOf(*fTopView, true)};
         kit::CurrentBackend().WindowShown(state);
     } else {
         kit::CurrentBackend().WindowShownAgain(this);
@@ -68,6 +74,7 @@ void BWindow::Hide() {
 }
 
 void BWindow::SetTitle(const char* title) {
+    kit::StopIfNotOwned(*this, "BWindow::SetTitle");
     fTitle = title != nullptr ? title : "";
     kit::CurrentBackend().WindowTitleChanged(this, fTitle);
 }
@@ -98,6 +105,7 @@ BView* BWindow::FindView(const char* name) const {
 }
 
 void BWindow::SetPulseRate(bigtime_t rate) {
+    kit::StopIfNotOwned(*this, "BWindow::SetPulseRate");
     fPulseRate = rate;
     SetTickInterval(rate > 0 ? std::max(rate, kMinimumPulseRate) : 0);
 }

@@ -1,13 +1,12 @@
 #include "WindowRegistry.h"
 
+#include <Messenger.h>
 #include <Window.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
-
-#include "KitBackend.h"
 
 namespace {
 std::mutex gWindowsMutex;
@@ -53,17 +52,25 @@ BWindow* WindowAt(int index) {
 }
 
 void QuitAllWindows() {
-    std::vector<BWindow*> windows;
+    // A running window may end on its own meanwhile: it is reached through a messenger, which
+    // refuses the message then. One that never ran can only end here.
+    std::vector<BMessenger> running;
+    std::vector<BWindow*> idle;
     {
         std::lock_guard lock(gWindowsMutex);
-        windows = Windows().windows;
-    }
-    for (BWindow* window : windows) {
-        if (window->Thread() >= 0) {
-            PostToWindow(window, BMessage(kEndWindow));
-        } else {
-            window->Quit();  // it never ran: Quit deletes it at once
+        for (BWindow* window : Windows().windows) {
+            if (window->Thread() >= 0) {
+                running.emplace_back(window);
+            } else {
+                idle.push_back(window);
+            }
         }
+    }
+    for (const BMessenger& window : running) {
+        window.SendMessage(kEndWindow);
+    }
+    for (BWindow* window : idle) {
+        window->Quit();  // it never ran: Quit deletes it at once
     }
     std::unique_lock lock(gWindowsMutex);
     Windows().windowGone.wait(lock, [] { return Windows().windows.empty(); });

@@ -24,6 +24,7 @@ public:
 
     void FilePanelShown(const FilePanelState&) override {}
     void FilePanelHidden(const BFilePanel*) override {}
+    void FilePanelClosed(const BFilePanel*) override {}
 };
 
 }  // namespace kit

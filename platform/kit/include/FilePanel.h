@@ -35,18 +35,22 @@ struct NameFilter {
 class BFilePanel {
 public:
     // With no message of its own the panel replies B_REFS_RECEIVED, the chosen entries under
-    // "refs"; cancelling it sends B_CANCEL. Replies go to target (be_app when none is given).
+    // "refs"; cancelling it sends B_CANCEL. Replies go to target (be_app when none is given); the
+    // panel keeps a copy of the messenger, so the caller's stays the caller's.
     BFilePanel(file_panel_mode mode = B_OPEN_PANEL, BMessenger* target = nullptr,
                const entry_ref* directory = nullptr, uint32 nodeFlavors = 0,
                bool allowMultipleSelection = true, BMessage* message = nullptr,
                BRefFilter* filter = nullptr, bool modal = false, bool hideWhenDone = true);
+    // Waits for a reply the panel is sending at that moment; an answer still on its way is dropped.
     ~BFilePanel();
 
     BFilePanel(const BFilePanel&) = delete;
     BFilePanel& operator=(const BFilePanel&) = delete;
 
-    // Puts the panel on screen (through the kit's backend); it runs on its own, apart from the
-    // window that showed it.
+    // Puts the panel on screen (through the kit's backend). As on the platform it runs apart from
+    // the window that showed it: the user's answer comes to a looper of the panel's own, started
+    // by the first Show, which sends the reply and then, for a panel that hides when done, hides
+    // it: once it no longer shows, its reply is on its way.
     void Show();
     void Hide();
     bool IsShowing() const;
@@ -65,11 +69,20 @@ public:
     // order they were added, the first in force; with none, it lists every file.
     void AddNameFilter(const char* label, const char* patterns);
 
-    // For the kit's backends, from any thread: the user chose these paths, or gave up.
-    void ReportChoice(const std::vector<std::string>& paths);
-    void ReportCancel();
+    // The kit's own, called before the first Show: the panel opens where the user made the last
+    // choice, in this run and in the next ones. The folder of each choice is kept as one line in
+    // the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config) under name, such as
+    // "dravlet/last-folder", and read back as the panel is first shown. A missing or unreadable
+    // entry, or one that names a folder that is gone, leaves the start directory as it was.
+    void RememberDirectory(const char* name);
 
 private:
+    class AnswerLooper;
+
+    // On the panel's looper: the user's answer, as a backend posted it.
+    void Answer(const BMessage& answer);
+    void KeepChosenFolder(const entry_ref& chosen) const;
+
     file_panel_mode fMode;
     BMessenger fTarget;
     std::string fDirectory;
@@ -79,5 +92,8 @@ private:
     std::vector<kit::NameFilter> fNameFilters;
     bool fModal;
     bool fHideWhenDone;
+    std::string fSettingPath;  // where the folder of the last choice is kept; empty: nowhere
+    bool fShownBefore = false;
     std::atomic<bool> fShowing{false};
+    AnswerLooper* fLooper;  // deleted by its Quit
 };

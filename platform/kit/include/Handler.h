@@ -25,7 +25,11 @@ public:
 
 private:
     friend class BLooper;
+    friend class BMessenger;
 
     std::string fName;
     BLooper* fLooper = nullptr;
+    // How messengers and queued messages name this handler: never given to another, so what was
+    // meant for this one cannot reach a handler made later at the same address.
+    const uint64 fToken;
 };

@@ -38,9 +38,14 @@ public:
     bool Lock();
     void Unlock();
     bool IsLocked() const;
+    // The kit's own: whether the caller may touch the looper and its handlers now. It may while it
+    // holds the lock, and, as on the platform, the thread that made the looper may until Run
+    // starts its loop: before that, no other thread handles its messages.
+    bool IsOwnedByCaller() const;
 
     void AddHandler(BHandler* handler);
     bool RemoveHandler(BHandler* handler);
+    // The caller must own the looper (IsOwnedByCaller).
     int32 CountHandlers() const;
 
     // The message being handled, while a handler runs on the looper's thread.
@@ -72,14 +77,21 @@ protected:
     virtual void Tick() {}
 
 private:
+    friend class BMessenger;
+
+    // A queued message names its handler by the handler's token: one removed (or deleted) before
+    // the message's turn gets nothing, and neither does a handler made later at its address.
     struct Envelope {
         BMessage message;
-        BHandler* handler;
+        uint64 handler;
     };
 
     enum class Next { Message, Tick, Ended, Empty };
 
     void ThreadMain();
+    // Queues a copy for the handler of that token (the looper itself for none); refused once the
+    // loop has ended.
+    status_t Enqueue(const BMessage& message, uint64 handlerToken);
     Next TakeNext(Envelope& next, bool wait);
     void Deliver(Envelope& envelope);
     void Wake();
@@ -100,6 +112,8 @@ private:
     std::thread fThread;
     std::atomic<thread_id> fThreadId{-1};
     std::atomic<std::thread::id> fLoopThread{};
+    const std::thread::id fMaker = std::this_thread::get_id();
+    std::atomic<bool> fLoopStarted{false};
     std::atomic<bool> fQuitting{false};
     bool fJoinedByQuitter = false;  // Quit from another thread joins the thread and deletes
 };

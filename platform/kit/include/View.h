@@ -49,6 +49,9 @@ public:
     static constexpr float kPlainFontSize = 12;
 
 protected:
+    // A setter first makes sure that the caller owns the view's window (BLooper::IsOwnedByCaller),
+    // if it is in one: the kit's misuse checks stop the program otherwise. method names the setter.
+    void CheckWindowOwned(const char* method) const;
     // Tells the window's peer, if it has one, that this view's own state changed.
     void StateChanged();
 

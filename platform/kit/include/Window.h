@@ -21,6 +21,7 @@ public:
     void Hide();
     bool IsHidden() const { return fHidden; }
 
+    // Its setters, as those of its views, need the caller to own the window (IsOwnedByCaller).
     void SetTitle(const char* title);
     const char* Title() const { return fTitle.c_str(); }
 

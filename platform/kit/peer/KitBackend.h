@@ -4,8 +4,8 @@
 // state: the headless backend renders nothing (tests, dravlet-cli), the Qt backend shows real
 // widgets. The core calls a backend from whatever thread changed the state; a backend must hand the
 // change to its own GUI thread and never touch the kit's objects from there. Input goes the other
-// way as messages posted into the target looper's queue (kit::PostToWindow,
-// BFilePanel::ReportChoice).
+// way as messages posted into the target looper's queue, through the messengers the states carry
+// (WindowState::messenger, FilePanelState::messenger).
 #pragma once
 
 #include <Alert.h>
@@ -13,6 +13,7 @@
 #include <GraphicsDefs.h>
 #include <InterfaceDefs.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Rect.h>
 
 #include <string>
@@ -45,6 +46,7 @@ struct ViewState {
 
 struct WindowState {
     const BWindow* window = nullptr;  // identity only
+    BMessenger messenger;             // where the window's input goes
     BRect frame;
     std::string title;
     window_type type = B_TITLED_WINDOW;
@@ -53,7 +55,11 @@ struct WindowState {
 };
 
 struct FilePanelState {
-    BFilePanel* panel = nullptr;  // lives until the program ends: a backend may call ReportChoice
+    const BFilePanel* panel = nullptr;  // identity only
+    // Where the user's answer goes: the panel's own looper, which replies to the panel's target.
+    // A backend posts FilePanelChoice(paths) or BMessage(kFilePanelCancelled) to it.
+    BMessenger messenger;
+    // Which entries may be chosen: files only, folders only, or (both false) either.
     bool directoriesOnly = false;
     bool filesOnly = true;
     bool allowMultiple = false;
@@ -94,6 +100,8 @@ public:
 
     virtual void FilePanelShown(const FilePanelState& panel) = 0;
     virtual void FilePanelHidden(const BFilePanel* panel) = 0;
+    // The panel is about to be deleted: forget it.
+    virtual void FilePanelClosed(const BFilePanel* panel) = 0;
 };
 
 // The backend in use: the one set last, else this program's default (DefaultBackend, defined by
@@ -102,9 +110,6 @@ Backend& CurrentBackend();
 void SetBackend(Backend* backend);
 Backend& DefaultBackend();
 
-// Posts a message to a window if it still exists; false when it is gone. Safe from any thread.
-bool PostToWindow(const BWindow* window, const BMessage& message);
-
 // Message codes that backends post into a window's queue.
 enum : uint32 {
     // A control was clicked: the pointer "source" holds its ViewState::view, the control to invoke.
@@ -112,6 +117,12 @@ enum : uint32 {
     // Files were dropped on a view: the pointer "source" holds its ViewState::view, "refs" the
     // entries. The view gets them as B_SIMPLE_DATA with the entries under "refs".
     kDropped = 0x5f4b4452,  // '_KDR'
+    // Posted to a file panel's looper: the user chose the paths under "path", or gave up.
+    kFilePanelChosen = 0x5f4b4643,     // '_KFC'
+    kFilePanelCancelled = 0x5f4b4658,  // '_KFX'
 };
+
+// The message that tells a file panel's looper what the user chose.
+BMessage FilePanelChoice(const std::vector<std::string>& paths);
 
 }  // namespace kit

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,29 @@ QStringList NameFilters(const std::vector<NameFilter>& filters) {
     return shown;
 }
 
+// A dialog on which a file or a folder may be chosen, where Qt's own takes one kind only: Open
+// takes what is selected or typed, a folder too, while a double click still opens a folder.
+class FileOrFolderDialog : public QFileDialog {
+public:
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        const bool allThere =
+            !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
+                return QFileInfo::exists(path);
+            });
+        if (allThere) {
+            done(QDialog::Accepted);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 QFileDialog* FilePanels::Create(const FilePanelState& state) {
-    auto* dialog = new QFileDialog;
+    const bool fileOrFolder = !state.directoriesOnly && !state.filesOnly;
+    QFileDialog* dialog = fileOrFolder ? new FileOrFolderDialog : new QFileDialog;
     // Qt's own dialog behaves alike on every desktop. A chosen link is reported as the link:
     // whoever reads the choice decides whether to follow it.
     dialog->setOptions(
@@ -53,7 +73,9 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
     // Names match their patterns whatever their case: GAME.SMC is as much an image as game.smc.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
 
-    BFilePanel* panel = state.panel;
+    // The answer goes to the panel's looper, which replies to the panel's target: nothing of the
+    // kit is touched here, and an answer for a panel that is gone is refused.
+    const BMessenger panel = state.messenger;
     QObject::connect(dialog, &QDialog::finished, [dialog, panel](int result) {
         // A path typed into the name box and taken with Return leaves the box's completion list
         // open; it would swallow the user's next click, so it goes with the dialog.
@@ -61,7 +83,7 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
             popup->close();
         }
         if (result != QDialog::Accepted) {
-            panel->ReportCancel();
+            panel.SendMessage(kFilePanelCancelled);
             return;
         }
         std::vector<std::string> paths;
@@ -73,7 +95,8 @@ QFileDialog* FilePanels::Create(const FilePanelState& state) {
         if (!paths.empty()) {
             dialog->setDirectory(QFileInfo(dialog->selectedFiles().front()).absolutePath());
         }
-        panel->ReportChoice(paths);
+        const BMessage choice = FilePanelChoice(paths);
+        panel.SendMessage(&choice);
     });
     return dialog;
 }
@@ -99,6 +122,14 @@ void FilePanels::Show(const FilePanelState& state) {
 void FilePanels::Hide(const BFilePanel* panel) {
     if (QFileDialog* dialog = DialogOf(panel)) {
         dialog->hide();
+    }
+}
+
+void FilePanels::Close(const BFilePanel* panel) {
+    const auto found = fDialogs.find(panel);
+    if (found != fDialogs.end()) {
+        delete found->second;
+        fDialogs.erase(found);
     }
 }
 

@@ -1,4 +1,5 @@
-// The file panels: one non-native file dialog per BFilePanel, kept for the next Show. GUI thread.
+// The file panels: one non-native file dialog per BFilePanel, kept for the next Show until the
+// panel is deleted. GUI thread.
 #pragma once
 
 #include "KitBackend.h"
@@ -13,6 +14,7 @@ class FilePanels {
 public:
     void Show(const FilePanelState& panel);
     void Hide(const BFilePanel* panel);
+    void Close(const BFilePanel* panel);
 
     // The dialog that shows the panel, once it was shown.
     QFileDialog* DialogOf(const BFilePanel* panel) const;
@@ -20,7 +22,6 @@ public:
 private:
     QFileDialog* Create(const FilePanelState& panel);
 
-    // Panels live until the program ends, and so do their dialogs.
     std::unordered_map<const BFilePanel*, QFileDialog*> fDialogs;
 };
 

@@ -100,6 +100,10 @@ void QtBackend::FilePanelHidden(const BFilePanel* panel) {
     OnGui([this, panel] { fFilePanels.Hide(panel); });
 }
 
+void QtBackend::FilePanelClosed(const BFilePanel* panel) {
+    OnGui([this, panel] { fFilePanels.Close(panel); });
+}
+
 QWidget* QtBackend::WindowWidget(const BWindow* window) const {
     const auto found = fWindows.find(window);
     return found != fWindows.end() ? found->second->Widget() : nullptr;

@@ -44,6 +44,7 @@ public:
 
     void FilePanelShown(const FilePanelState& panel) override;
     void FilePanelHidden(const BFilePanel* panel) override;
+    void FilePanelClosed(const BFilePanel* panel) override;
 
     // On the GUI thread: the top-level widget that shows the window, while it is open.
     QWidget* WindowWidget(const BWindow* window) const;

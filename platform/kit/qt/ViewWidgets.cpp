@@ -59,7 +59,7 @@ void ApplyViewColor(QWidget& widget, rgb_color color) {
     widget.setAutoFillBackground(true);
 }
 
-QWidget* CreateWidget(const ViewState& view, QWidget* parent, const BWindow* window) {
+QWidget* CreateWidget(const ViewState& view, QWidget* parent, const BMessenger& window) {
     switch (view.kind) {
         case ViewState::Kind::Box:
             return new BoxWidget(parent);
@@ -70,7 +70,7 @@ QWidget* CreateWidget(const ViewState& view, QWidget* parent, const BWindow* win
             QObject::connect(button, &QPushButton::clicked, [window, control] {
                 BMessage invoke(kInvokeControl);
                 invoke.AddPointer("source", control);
-                PostToWindow(window, invoke);
+                window.SendMessage(&invoke);
             });
             return button;
         }
@@ -94,7 +94,7 @@ QRect ToQRect(const BRect& frame) {
                  static_cast<int>(std::lround(frame.bottom)) - top + 1);
 }
 
-QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BWindow* window,
+QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BMessenger& window,
                         ViewWidgets& widgets) {
     QWidget* widget = CreateWidget(view, parent, window);
     widgets[view.view] = widget;

@@ -19,7 +19,7 @@ QRect ToQRect(const BRect& frame);
 
 // Makes the widget of the view and, in order, those of its children, inside parent; each is
 // recorded in widgets. Input on them is posted to window.
-QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BWindow* window,
+QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BMessenger& window,
                         ViewWidgets& widgets);
 
 // Shows the view's new state on the widget made for it.

@@ -42,7 +42,7 @@ std::vector<std::string> DraggedFiles(const QMimeData* data) {
 // message, to the view under the drop.
 class WindowWidget : public QWidget {
 public:
-    WindowWidget(const BWindow* window, bool closable, const ViewWidgets& views)
+    WindowWidget(const BMessenger& window, bool closable, const ViewWidgets& views)
         : fWindow(window), fClosable(closable), fViews(views) {
         setAcceptDrops(true);
     }
@@ -51,7 +51,7 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (fClosable) {
-            PostToWindow(fWindow, BMessage(B_QUIT_REQUESTED));
+            fWindow.SendMessage(B_QUIT_REQUESTED);
         }
     }
 
@@ -75,7 +75,7 @@ protected:
                 drop.AddRef("refs", &ref);
             }
         }
-        PostToWindow(fWindow, drop);
+        fWindow.SendMessage(&drop);
         event->acceptProposedAction();
     }
 
@@ -92,7 +92,7 @@ private:
         return nullptr;
     }
 
-    const BWindow* fWindow;
+    const BMessenger fWindow;
     bool fClosable;
     const ViewWidgets& fViews;  // the peer's, which outlives its widget's events
 };
@@ -115,7 +115,7 @@ Qt::WindowFlags FrameButtons(uint32 flags) {
 }  // namespace
 
 WindowPeer::WindowPeer(const WindowState& window)
-    : fWidget(std::make_unique<WindowWidget>(window.window, (window.flags & B_NOT_CLOSABLE) == 0,
+    : fWidget(std::make_unique<WindowWidget>(window.messenger, (window.flags & B_NOT_CLOSABLE) == 0,
                                              fViews)) {
     fWidget->setWindowFlags(FrameButtons(window.flags));
     if (window.type == B_MODAL_WINDOW) {
@@ -134,7 +134,7 @@ WindowPeer::WindowPeer(const WindowState& window)
         fWidget->setFixedHeight(area.height());
     }
 
-    CreateViewTree(window.topView, fWidget.get(), window.window, fViews);
+    CreateViewTree(window.topView, fWidget.get(), window.messenger, fViews);
 }
 
 WindowPeer::~WindowPeer() = default;

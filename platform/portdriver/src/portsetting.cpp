@@ -14,6 +14,7 @@
 #include "filedescriptor.h"
 #include "portforms.h"
 #include "portparameter.h"
+#include "settingfile.h"
 
 namespace portdriver {
 namespace {
@@ -111,39 +112,6 @@ bool ParseSetting(const std::string& path, std::string_view text, PortChoice& ch
                          failure);
 }
 
-// Makes the folder and those above it that are missing, private to the user as the XDG base
-// directories ask.
-bool MakeFolders(const std::string& folder, std::string& error) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string prefix = folder.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) < 0 && errno != EEXIST) {
-            error = "cannot make the folder " + prefix +
-                    " for the port setting: " + std::strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
-}
-
-bool WriteAll(int file, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(file, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = EIO;  // a write that takes nothing would take nothing again
-            }
-            return false;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 // The path a port's name leads to, where it has one: the ppdev device or the simulated copier's
 // folder.
 const std::string* PathOf(const PortParameter& parameter) {
@@ -159,15 +127,7 @@ const std::string* PathOf(const PortParameter& parameter) {
 }  // namespace
 
 std::string PortSettingPath() {
-    const char* configuration = std::getenv("XDG_CONFIG_HOME");
-    if (configuration != nullptr && configuration[0] == '/') {
-        return std::string(configuration) + "/" + kSettingName;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/" + kSettingName;
-    }
-    return {};
+    return settings::PathOf(kSettingName);
 }
 
 bool ChoosePortParameter(PortChoice& choice, PortParameter& parameter, Failure& failure) {
@@ -233,25 +193,23 @@ bool WritePortSetting(const std::string& port, std::string& error) {
         error = "there is no folder for the port setting: neither HOME nor XDG_CONFIG_HOME is set";
         return false;
     }
-    const std::string folder = setting.substr(0, setting.rfind('/'));
-    if (!MakeFolders(folder, error)) {
-        return false;
+    settings::Failure failure;
+    if (settings::Replace(setting, port + "\n", failure)) {
+        return true;
     }
-    std::string temporary = folder + "/.port.XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!file.IsOpen()) {
-        error = "cannot write the port setting into " + folder + ": " + std::strerror(errno);
-        return false;
+    const std::string reason = std::strerror(failure.error);
+    switch (failure.step) {
+        case settings::Failure::Step::kFolder:
+            error = "cannot make the folder " + failure.path + " for the port setting: " + reason;
+            break;
+        case settings::Failure::Step::kTemporary:
+            error = "cannot write the port setting into " + failure.path + ": " + reason;
+            break;
+        case settings::Failure::Step::kWrite:
+            error = "cannot write the port setting " + failure.path + ": " + reason;
+            break;
     }
-    const bool written = WriteAll(file.Get(), port + "\n") && ::fdatasync(file.Get()) == 0 &&
-                         file.Close() == 0 && ::rename(temporary.c_str(), setting.c_str()) == 0;
-    if (!written) {
-        error = "cannot write the port setting " + setting + ": " + std::strerror(errno);
-        file.Reset();
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool RemovePortSetting(bool& removed, std::string& error) {
