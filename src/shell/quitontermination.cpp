@@ -1,7 +1,7 @@
 #include "quitontermination.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
-#include <Messenger.h>
 #include <Window.h>
 
 #include <fcntl.h>
@@ -10,53 +10,63 @@
 #include <cerrno>
 #include <csignal>
 
+#include "copierlink.h"
 #include "fullio.h"
 
 namespace {
 
-// A signal handler may only do little: it writes one byte into a pipe, and a thread of its own
-// reads it and posts the quit request. The pipe lives as long as the program.
+// A signal handler may only do little: it asks the upload to end (an atomic store) and writes one
+// byte into a pipe, and a thread of its own reads it, closes the alerts and posts the quit
+// request. The pipe lives as long as the program.
 constexpr char kTerminated = 'T';
 constexpr char kStop = 'S';
 int gWakeUp[2] = {-1, -1};
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void Terminated(int) {
+void Terminated(int signal) {
     const int saved = errno;
+    int none = 0;
+    interruptsignal.compare_exchange_strong(none, signal);
     (void)!write(gWakeUp[1], &kTerminated, 1);
     errno = saved;
 }
 
 }  // namespace
 
-QuitOnTermination::QuitOnTermination(BWindow* window) {
+QuitOnTermination::QuitOnTermination(BWindow* window) : fWindow(window) {
     if (gWakeUp[0] < 0 && pipe2(gWakeUp, O_CLOEXEC) != 0) {
-        return;  // SIGTERM then ends the program at once, as it did without this
+        return;  // the signals then end the program at once, as they did without this
     }
-    fWatcher = std::thread(&QuitOnTermination::Watch, this, window);
+    fWatcher = std::thread(&QuitOnTermination::Watch, this);
     struct sigaction action {};
     action.sa_handler = Terminated;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : kSignals) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 QuitOnTermination::~QuitOnTermination() {
     if (!fWatcher.joinable()) {
         return;
     }
-    signal(SIGTERM, SIG_DFL);
+    for (int signal : kSignals) {
+        std::signal(signal, SIG_DFL);
+    }
     (void)!write(gWakeUp[1], &kStop, 1);
     fWatcher.join();
 }
 
-void QuitOnTermination::Watch(BWindow* window) {
-    // The messenger refuses the request once the window is gone.
-    const BMessenger messenger(window);
+void QuitOnTermination::Watch() {
     for (;;) {
         char byte = 0;
         if (io::ReadFull(gWakeUp[0], &byte, 1).done == 0 || byte == kStop) {
             return;
         }
-        messenger.SendMessage(B_QUIT_REQUESTED);
+        // An alert waits for a click that may never come: it closes, and so does any the
+        // window's last message still shows (an interrupted transfer says so in one).
+        BAlert::DismissAll();
+        fWindow.SendMessage(B_QUIT_REQUESTED);
     }
 }

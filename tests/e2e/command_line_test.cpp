@@ -5,9 +5,18 @@
 #include <cstdio>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 #include "file_bytes.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -71,5 +80,65 @@ TEST(WindowProgramCommandLine, ManualPageNamesEveryOptionOfTheHelp) {
     }
     EXPECT_GE(options, 2) << help.out;
 }
+
+// SIGTERM, SIGINT (Ctrl-C where it was started) and SIGHUP (that terminal closed) end the window
+// program as its close box does, with status 0, also while an alert waits for a click: the alert
+// closes by itself. Here the alert is the one of a file named on the command line that cannot be
+// opened.
+class WindowProgramSignal : public testing::TestWithParam<int> {};
+
+TEST_P(WindowProgramSignal, EndsItWithAnAlertOnShow) {
+    const testsupport::TempDir folder;
+    const std::string missing = folder.File("game.smc");
+    int output[2];
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execl(DRAVLET_WINDOW, DRAVLET_WINDOW, missing.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    // The message goes to standard output just before its alert shows.
+    std::string out;
+    char buffer[512];
+    pollfd ready{output[0], POLLIN, 0};
+    while (out.find("Velk Error") == std::string::npos && poll(&ready, 1, 20000) == 1) {
+        const ssize_t got = read(output[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    if (out.find("Velk Error") == std::string::npos) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        FAIL() << "no message of the file that cannot be opened: " << out;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(child, GetParam());
+
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    close(output[0]);
+    ASSERT_EQ(ended, child) << "the program waited for a click";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& signal) {
+                             return std::string(sigabbrev_np(signal.param));
+                         });
 
 }  // namespace

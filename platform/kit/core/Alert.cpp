@@ -17,3 +17,7 @@ int32 BAlert::Go() {
     delete this;
     return kit::CurrentBackend().RunAlert(state);
 }
+
+void BAlert::DismissAll() {
+    kit::CurrentBackend().DismissAlerts();
+}

@@ -21,6 +21,8 @@ public:
     void WindowClosed(const BWindow*) override {}
 
     int32 RunAlert(const AlertState& alert) override;
+    // Nobody waits here for an answer: there is nothing to close.
+    void DismissAlerts() override {}
 
     void FilePanelShown(const FilePanelState&) override {}
     void FilePanelHidden(const BFilePanel*) override {}

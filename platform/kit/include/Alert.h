@@ -33,6 +33,10 @@ public:
     // the index of the button pressed.
     int32 Go();
 
+    // For a program that is ending (asked to by a signal, say): the alerts on show close without
+    // an answer, and every later one too, at once; their Go returns -1.
+    static void DismissAll();
+
     const std::string& Title() const { return fTitle; }
     const std::string& Text() const { return fText; }
     const std::vector<std::string>& Buttons() const { return fButtons; }

@@ -97,6 +97,9 @@ public:
 
     // Shows the alert and blocks the caller until it is answered; returns the button's index.
     virtual int32 RunAlert(const AlertState& alert) = 0;
+    // The program is ending: the alerts on show close unanswered, and every later one is
+    // answered at once without a button (RunAlert gives -1).
+    virtual void DismissAlerts() = 0;
 
     virtual void FilePanelShown(const FilePanelState& panel) = 0;
     virtual void FilePanelHidden(const BFilePanel* panel) = 0;

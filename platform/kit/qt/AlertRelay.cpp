@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 
 #include "GuiThread.h"
 
@@ -51,6 +52,19 @@ QString UnbrokenWords(const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// The box AskNow shows, while it shows it; only the GUI thread touches it.
+QMessageBox* gBoxOnShow = nullptr;
+
+}  // namespace
+
+void CloseBoxOnShow() {
+    if (gBoxOnShow != nullptr) {
+        gBoxOnShow->done(-1);
+    }
+}
+
 int32 AskNow(const AlertState& alert) {
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(alert.title));
@@ -67,7 +81,9 @@ int32 AskNow(const AlertState& alert) {
     if (!buttons.isEmpty()) {
         box.setDefaultButton(static_cast<QPushButton*>(buttons.back()));
     }
+    QMessageBox* const outer = std::exchange(gBoxOnShow, &box);
     box.exec();
+    gBoxOnShow = outer;
     return static_cast<int32>(buttons.indexOf(box.clickedButton()));
 }
 
@@ -86,6 +102,21 @@ void AlertRelay::Close() {
     fAnswered.notify_all();
 }
 
+void AlertRelay::Dismiss(GuiThread* gui) {
+    {
+        std::lock_guard lock(fMutex);
+        fDismissed = true;
+        for (const auto& question : fWaiting) {
+            question->answered = true;
+        }
+        fWaiting.clear();
+        fAnswered.notify_all();
+    }
+    if (gui != nullptr) {
+        gui->Run(CloseBoxOnShow);
+    }
+}
+
 void AlertRelay::Answer(Question& question, int32 answer) {
     std::lock_guard lock(fMutex);
     if (!question.answered) {
@@ -96,6 +127,12 @@ void AlertRelay::Answer(Question& question, int32 answer) {
 }
 
 int32 AlertRelay::Ask(GuiThread& gui, const AlertState& alert) {
+    {
+        std::lock_guard lock(fMutex);
+        if (fDismissed) {
+            return -1;
+        }
+    }
     if (gui.IsCurrent()) {
         int32 answer = -1;
         gui.Run([&] { answer = AskNow(alert); });

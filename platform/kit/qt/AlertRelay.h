@@ -15,6 +15,8 @@ class GuiThread;
 // Shows the alert as a modal message box on the calling (GUI) thread until it is answered;
 // returns the index of the button pressed, or -1 when the box went without an answer.
 int32 AskNow(const AlertState& alert);
+// Closes the box AskNow shows, if one is on show, unanswered; on the GUI thread.
+void CloseBoxOnShow();
 
 class AlertRelay {
 public:
@@ -23,6 +25,10 @@ public:
     // The loop has ended: nobody can answer now, so waiting askers get -1, and so does any later
     // one (a window that ends after its application would otherwise wait for ever).
     void Close();
+
+    // The program is ending: the box on show closes unanswered and every asker, waiting or to
+    // come, gets -1 at once. gui may be null when no box was ever shown.
+    void Dismiss(GuiThread* gui);
 
     // Asks on the GUI thread and blocks the caller until the answer; on the GUI thread itself the
     // box is shown at once.
@@ -39,6 +45,7 @@ private:
     std::mutex fMutex;
     std::condition_variable fAnswered;
     bool fOpen = false;
+    bool fDismissed = false;
     std::vector<std::shared_ptr<Question>> fWaiting;
 };
 

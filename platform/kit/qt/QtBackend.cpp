@@ -92,6 +92,10 @@ int32 QtBackend::RunAlert(const AlertState& alert) {
     return fGui != nullptr ? fAlerts.Ask(*fGui, alert) : -1;
 }
 
+void QtBackend::DismissAlerts() {
+    fAlerts.Dismiss(fGui.get());
+}
+
 void QtBackend::FilePanelShown(const FilePanelState& panel) {
     OnGui([this, panel] { fFilePanels.Show(panel); });
 }

@@ -41,6 +41,7 @@ public:
     void WindowClosed(const BWindow* window) override;
 
     int32 RunAlert(const AlertState& alert) override;
+    void DismissAlerts() override;
 
     void FilePanelShown(const FilePanelState& panel) override;
     void FilePanelHidden(const BFilePanel* panel) override;
