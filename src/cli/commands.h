@@ -25,6 +25,7 @@ enum ExitStatus : int {
     kExitWrongKind = 9,      // swc, strip, join: the input is not a file the tool takes
     kExitOutputFailed = 10,  // swc, strip, join: the output could not be made; ports --use: the
                              // port setting could not be written
+    kExitNotInDat = 11,      // info --dat: an image's data is in none of the DATs
     kExitSignalBase = 128,   // + N: the transfer was interrupted by signal N
 };
 

@@ -75,11 +75,18 @@ int main(int argc, char** argv) {
                "Exit status: 0 done; 1 an image could not be opened or read; 2 usage; 3 the port "
                "device could not be opened; 4 the copier never became ready (or did not answer "
                "ports --check); 5 an image or a part file was refused, missing or cut short while "
-               "it was sent; 6 info --verify found a bad checksum; 7 the port's close failed (the "
-               "copier's record may be lost); 8 a write to standard output failed; 9 the input of "
-               "swc, strip or join is not of the kind the tool takes; 10 the output of swc, strip "
-               "or join, or the port setting of ports --use, could not be written; 128+N "
-               "interrupted by signal N.";
+               "it was sent (or an archive given to transfer holds several images); 6 info "
+               "--verify found a bad checksum; 7 the port's close failed (the copier's record may "
+               "be lost); 8 a write to standard output failed; 9 the input of swc, strip or join "
+               "is not of the kind the tool takes; 10 the output of swc, strip or join, or the "
+               "port setting of ports --use, could not be written; 11 info --dat found an image "
+               "in none of the DATs; 128+N interrupted by signal N. Of info's, 1 goes before 6 and "
+               "6 before 11: what could not be read weighs most, and a script that asks for "
+               "--verify keeps its 6 when it adds --dat.\n"
+               "Wherever an image is taken, it may be a member of a .zip, .7z or .gz archive, "
+               "named ARCHIVE:MEMBER; an archive alone stands for its images (info takes them "
+               "all; transfer, swc, strip and join its one image, or the first part file of one "
+               "image split over its members).";
     });
 
     // A run that names its subcommand gets that one alone, options and all: making the options

@@ -62,7 +62,8 @@ PlanOutcome RefusedChain(const ChainFailure& failure) {
             return {kLinkPartMissing, false,
                     "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
                         kNothingSent +
-                        " Put all part files of the image in one folder and try again."};
+                        " Put all part files of the image in one folder, or in one archive, and try "
+                        "again."};
         case ChainFailure::kNoName:
             return Refused(kLinkPartMissing,
                            "The image goes on after the part file " + failure.path +
@@ -148,9 +149,10 @@ void CopierLink::count() {
     snooze(kStepPause);
 }
 
-PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& plan) {
+PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& plan,
+                                   PartOpener opener) {
     plan = UploadPlan();
-    if (const ChainFailure failure = CheckChain(path, plan.chain);
+    if (const ChainFailure failure = CheckChain(path, plan.chain, opener);
         failure.kind != ChainFailure::kNone) {
         return RefusedChain(failure);
     }
@@ -227,7 +229,7 @@ int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
 void CopierLink::Transfer(const char* path, HeaderMap map) {
     linkresult = kLinkDone;
     UploadPlan plan;
-    const PlanOutcome planned = PlanUpload(path, map, plan);
+    const PlanOutcome planned = PlanUpload(path, map, plan, fOpener);
     if (planned.result != kLinkDone && !planned.imageNotOpened) {
         // The panel shows what was chosen; the copier is not touched.
         fObserver.IdentifyForTransfer(path);

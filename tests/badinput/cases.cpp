@@ -209,7 +209,8 @@ std::string ShorterThanAHeader(const std::string& length) {
 }
 const std::string kNextPartNotAFile =
     "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nNothing was "
-    "sent to the copier. Put all part files of the image in one folder and try again.";
+    "sent to the copier. Put all part files of the image in one folder, or in one archive, and "
+    "try again.";
 // A header that counts no blocks would start an empty image.
 const std::string kCountsNoBlocks =
     "The part file {chosen} was not sent: its copier header counts 0 blocks of 8 KB.\nNothing "
@@ -229,7 +230,8 @@ const std::string kRecordLost =
     "whole; try the action again.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nNothing was "
-    "sent to the copier. Put all part files of the image in one folder and try again.";
+    "sent to the copier. Put all part files of the image in one folder, or in one archive, and "
+    "try again.";
 
 using enum Action;
 using enum Port;

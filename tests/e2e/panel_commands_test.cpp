@@ -300,7 +300,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
     const Identified& image = kImages[0];
     fs::create_directory(files.Path() / "games");
     const std::string path = image.image.WriteTo(files.Path() / "games", "GAME.SFC");
-    for (const char* other : {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "notes.txt", "f.2"}) {
+    for (const char* other :
+         {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "g.zip", "h.7Z", "notes.txt", "f.2"}) {
         std::ofstream(files.Path() / "games" / other) << "x";
     }
     Run([&] {
@@ -309,7 +310,7 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
         kit_qt_test::OnGui([&] {
             QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
             EXPECT_EQ(dialog->nameFilters(),
-                      QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1)",
+                      QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z)",
                                    "All files (*)"}));
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
         });
@@ -320,8 +321,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
 
         Press("button2");
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
-        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc",
-                                              "d.FIG",    "e.mgd", "f.1"};
+        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc", "d.FIG",
+                                              "e.mgd",    "f.1",   "g.zip", "h.7Z"};
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
             return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)) == images;
         })) << "the images, whatever the case of their names, and nothing else";
@@ -335,7 +336,7 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
             dialog->selectNameFilter(dialog->nameFilters().back());
         });
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
-            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 8;
+            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 10;
         })) << "All files lists everything";
         kit_qt_test::OnGui(
             [&] { kit_qt_test::Backend().FilePanelDialog(panel->filepanel)->reject(); });
