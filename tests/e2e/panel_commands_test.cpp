@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_maker.h"
+#include "file_bytes.h"
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
@@ -248,6 +250,31 @@ TEST_F(PanelCommandsOnQt, ADroppedFileIsIdentifiedAsAChoiceAfterInformationIs) {
         EXPECT_FALSE(DialogVisible());
         EXPECT_FALSE(CopierWasOpened());
         EXPECT_EQ(Title(), "Dravlet");
+    });
+}
+
+// The image inside a zip, chosen in the dialog or dropped, as a collection keeps its images.
+TEST_F(PanelCommandsOnQt, AZipChosenOrDroppedShowsTheImageInsideIt) {
+    const Identified& image = kImages[1];
+    fixture::TempDir staging;
+    const std::string zip = (files.Path() / "set.zip").string();
+    archivetest::WriteArchive(
+        zip, archivetest::Form::kZip,
+        {{"roms/bandai.swc", testsupport::ReadText(image.image.WriteTo(staging.Path(), "x"))}});
+    Run([&] {
+        Press("button2");
+        Choose(zip);
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_EQ(ImagePath(), zip);
+
+        Press("button2");
+        Choose(kImages[0].image.WriteTo(files.Path(), kImages[0].file));
+        Settle();
+        ASSERT_TRUE(DropFiles(window, {zip}));
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_FALSE(CopierWasOpened());
     });
 }
 
