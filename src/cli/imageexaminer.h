@@ -48,8 +48,7 @@ public:
     // The image open as image, length bytes long, read by position from its first byte; name as
     // it is shown, fileName the name of its file (a path, or the member's name in its archive),
     // whose last part the DATs may list.
-    Examined Examine(const std::string& name, const std::string& fileName, int image,
-                     off_t length);
+    Examined Examine(const std::string& name, const std::string& fileName, int image, off_t length);
     // An image that could not be opened: the identification's message, and the reason.
     static Examined NotOpened(const std::string& name, const std::string& reason);
 

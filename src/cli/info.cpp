@@ -86,7 +86,8 @@ public:
         int error = 0;
         const FileDescriptor file = OpenImageFile(name.c_str(), length, error);
         if (!file.IsOpen()) {
-            const std::string reason = error != 0 ? std::strerror(error) : "it is not a regular file";
+            const std::string reason =
+                error != 0 ? std::strerror(error) : "it is not a regular file";
             Refused(name, reason,
                     "\"" + name + "\" could not be opened as an image: " + reason +
                         "; give a readable regular file");
@@ -295,9 +296,8 @@ void AddInfoOptions(CLI::App& info, Run& run) {
             ->required()
             ->expected(CLI::detail::expected_max_vector_size)
             ->type_name("TEXT");
-    info.callback([files, options, &run] {
-        run.status = Info(run.out, files->results(), *options);
-    });
+    info.callback(
+        [files, options, &run] { run.status = Info(run.out, files->results(), *options); });
 }
 
 }  // namespace

@@ -140,11 +140,9 @@ void InfoReport::AddIdentified(const Identification& identification) {
     fLine.EndObject();
     const Cartridge& cartridge = identification.cartridge;
     const std::pair<const char*, long long> integers[] = {
-        {"format", cartridge.format},   {"h", cartridge.h},
-        {"kk", cartridge.kk},           {"hdrbase", cartridge.hdrbase},
-        {"mbit", cartridge.mbit},       {"ramsize", cartridge.ramsize},
-        {"country", cartridge.country}, {"maker", cartridge.maker},
-        {"version", cartridge.version}};
+        {"format", cartridge.format},   {"h", cartridge.h},         {"kk", cartridge.kk},
+        {"hdrbase", cartridge.hdrbase}, {"mbit", cartridge.mbit},   {"ramsize", cartridge.ramsize},
+        {"country", cartridge.country}, {"maker", cartridge.maker}, {"version", cartridge.version}};
     for (const auto& [key, value] : integers) {
         fLine.Key(key);
         fLine.Integer(value);

@@ -6,7 +6,7 @@
 #include <string>
 
 struct InfoTally {
-    std::size_t images = 0;  // identified
+    std::size_t images = 0;   // identified
     std::size_t notRead = 0;  // a file, member or archive that could not be opened or read whole
     std::size_t checksumBad = 0;
     std::size_t inDat = 0;

@@ -79,8 +79,7 @@ FileDescriptor OpenNamedImage(const std::string& name, std::string& reason) {
         return {};
     }
     ArchiveFailure failure;
-    FileDescriptor member =
-        OpenArchiveMember(archive.Get(), parts.archive, parts.member, failure);
+    FileDescriptor member = OpenArchiveMember(archive.Get(), parts.archive, parts.member, failure);
     if (!member.IsOpen()) {
         reason = failure.message;
     }

@@ -59,11 +59,12 @@ PlanOutcome RefusedChain(const ChainFailure& failure) {
         case ChainFailure::kFirstNotOpened:
             return {kLinkImageNotOpened, true, {}};
         case ChainFailure::kNotOpened:
-            return {kLinkPartMissing, false,
-                    "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
-                        kNothingSent +
-                        " Put all part files of the image in one folder, or in one archive, and try "
-                        "again."};
+            return {
+                kLinkPartMissing, false,
+                "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
+                    kNothingSent +
+                    " Put all part files of the image in one folder, or in one archive, and try "
+                    "again."};
         case ChainFailure::kNoName:
             return Refused(kLinkPartMissing,
                            "The image goes on after the part file " + failure.path +

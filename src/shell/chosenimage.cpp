@@ -35,7 +35,8 @@ std::string Listed(const std::string& archive, const std::vector<std::string>& i
 
 std::string SwcView::ChosenImage(bool transfer, std::string& note, std::string& refusal) {
     const std::string path = ResolveChosenEntry();
-    const ImageChoice choice = ChooseImage(imagemember.empty() ? path : MemberPath(path, imagemember));
+    const ImageChoice choice =
+        ChooseImage(imagemember.empty() ? path : MemberPath(path, imagemember));
     switch (choice.kind) {
         case ImageChoice::Kind::kImage:
             return choice.image;

@@ -79,9 +79,11 @@ std::vector<Visited> ImagesOf(const std::string& path, bool& read, std::string& 
 TEST(ReadArchiveImages, TakesTheMembersNamedAsImagesElseEveryOne) {
     testsupport::TempDir directory;
     const std::string zip = directory.File("set.zip");
-    archivetest::WriteArchive(
-        zip, Form::kZip,
-        {{"readme.txt", "about"}, {"b.SMC", kImageB}, {"cover.png", "png"}, {"sub/a.sfc", kImageA}});
+    archivetest::WriteArchive(zip, Form::kZip,
+                              {{"readme.txt", "about"},
+                               {"b.SMC", kImageB},
+                               {"cover.png", "png"},
+                               {"sub/a.sfc", kImageA}});
     bool read = false;
     std::string failure;
     std::vector<Visited> images = ImagesOf(zip, read, failure);
@@ -113,8 +115,9 @@ TEST(ReadArchiveImages, RefusesAnOverLargeMemberAndGoesOn) {
     EXPECT_TRUE(read) << failure;
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0].bytes, "");
-    EXPECT_EQ(images[0].refusal, sevenZip + ":big.sfc is larger than any Super NES image (65 MiB, "
-                                            "more than 64 MiB): it was not read");
+    EXPECT_EQ(images[0].refusal, sevenZip +
+                                     ":big.sfc is larger than any Super NES image (65 MiB, "
+                                     "more than 64 MiB): it was not read");
     EXPECT_TRUE(images[1].bytes == kImageA);
 }
 
@@ -127,7 +130,9 @@ struct ChoiceCase {
 
 const ChoiceCase kChoiceCases[] = {
     {"OneImage", {{"a.sfc", kImageA}}, ImageChoice::Kind::kImage, "a.sfc"},
-    {"OneImageBesideAText", {{"readme.txt", "x"}, {"g/a.sfc", kImageA}}, ImageChoice::Kind::kImage,
+    {"OneImageBesideAText",
+     {{"readme.txt", "x"}, {"g/a.sfc", kImageA}},
+     ImageChoice::Kind::kImage,
      "g/a.sfc"},
     {"OneFileNamedOtherwise", {{"a.bin", kImageA}}, ImageChoice::Kind::kImage, "a.bin"},
     {"PartFilesOfOneImage",
@@ -138,7 +143,9 @@ const ChoiceCase kChoiceCases[] = {
      {{"GAME.1", kImageB}, {"GAME.2", kImageB}, {"b.sfc", kImageA}},
      ImageChoice::Kind::kSeveral,
      nullptr},
-    {"PartsWithAGap", {{"GAME.1", kImageB}, {"GAME.3", kImageB}}, ImageChoice::Kind::kSeveral,
+    {"PartsWithAGap",
+     {{"GAME.1", kImageB}, {"GAME.3", kImageB}},
+     ImageChoice::Kind::kSeveral,
      nullptr},
     {"TwoImages", {{"a.sfc", kImageA}, {"b.smc", kImageB}}, ImageChoice::Kind::kSeveral, nullptr},
     {"NoFile", {{"empty/", "", true}}, ImageChoice::Kind::kNone, nullptr},

@@ -63,8 +63,8 @@ class TransferOfAnArchive : public testing::TestWithParam<OneImage> {};
 
 TEST_P(TransferOfAnArchive, SendsItsOneImageAsTheImageItself) {
     TempDir directory;
-    const Bytes image = GetParam().bare ? copiertest::BareImage(1 << 20, false, 0)
-                                        : CopierFile(64, 0x0C);
+    const Bytes image =
+        GetParam().bare ? copiertest::BareImage(1 << 20, false, 0) : CopierFile(64, 0x0C);
     const std::string archive = directory.File(GetParam().archive);
     std::vector<archivetest::Member> members = {{GetParam().member, Text(image)}};
     if (GetParam().form != Form::kGzip) {  // a .gz holds one file
@@ -121,14 +121,14 @@ TEST(TransferOfAnArchive, FollowsAPartChainInsideIt) {
     SimCopier copier;
     const ProgramRun run = Cli({"transfer", sevenZip + ":games/GAME.1"});
     EXPECT_EQ(run.status, kExitDone) << run.err;
-    EXPECT_EQ(copier.Memory(), Joined({After(parts[0], 512), After(parts[1], 512),
-                                       After(parts[2], 512)}));
+    EXPECT_EQ(copier.Memory(),
+              Joined({After(parts[0], 512), After(parts[1], 512), After(parts[2], 512)}));
 
     // The parts alone in an archive are its one image.
     const std::string zip = directory.File("split.zip");
-    archivetest::WriteArchive(zip, Form::kZip,
-                              {{"GAME.2", Text(parts[1])}, {"GAME.1", Text(parts[0])},
-                               {"GAME.3", Text(parts[2])}});
+    archivetest::WriteArchive(
+        zip, Form::kZip,
+        {{"GAME.2", Text(parts[1])}, {"GAME.1", Text(parts[0])}, {"GAME.3", Text(parts[2])}});
     SimCopier again;
     EXPECT_EQ(Cli({"transfer", zip}).status, kExitDone);
     EXPECT_EQ(again.Memory(), copier.Memory());
@@ -137,8 +137,9 @@ TEST(TransferOfAnArchive, FollowsAPartChainInsideIt) {
 TEST(TransferOfAnArchive, SendsNothingWhenAPartIsMissingFromIt) {
     TempDir directory;
     const std::string zip = directory.File("split.zip");
-    archivetest::WriteArchive(zip, Form::kZip,
-                              {{"GAME.1", Text(Part(16, true, 1))}, {"GAME.2", Text(Part(16, true, 2))}});
+    archivetest::WriteArchive(
+        zip, Form::kZip,
+        {{"GAME.1", Text(Part(16, true, 1))}, {"GAME.2", Text(Part(16, true, 2))}});
     SimCopier copier;
     const ProgramRun run = Cli({"transfer", zip});
     EXPECT_EQ(run.status, kExitPartFileFailed);

@@ -49,8 +49,8 @@ std::vector<json> JsonLines(const std::string& out) {
 }
 
 json Hashes(const std::array<std::string, 4>& hex, std::size_t bytes) {
-    return {{"crc32", hex[0]}, {"md5", hex[1]}, {"sha1", hex[2]}, {"sha256", hex[3]},
-            {"bytes", bytes}};
+    return {
+        {"crc32", hex[0]}, {"md5", hex[1]}, {"sha1", hex[2]}, {"sha256", hex[3]}, {"bytes", bytes}};
 }
 
 // The cases whose length tells what they hold, as the identification reads a length: a copier
@@ -71,9 +71,9 @@ TEST(InfoHash, IsWhatPythonsHashlibAndZlibGive) {
     TempDir directory;
     std::vector<std::string> arguments = {"info", "--json", "--hash"};
     for (const HashCase& hashCase : cases) {
-        arguments.push_back(
-            Write(directory, hashCase.name + (hashCase.header > 0 ? ".smc" : ".sfc"),
-                  synthetic::Image(hashCase.header, hashCase.data, hashCase.seed)));
+        arguments.push_back(Write(directory,
+                                  hashCase.name + (hashCase.header > 0 ? ".smc" : ".sfc"),
+                                  synthetic::Image(hashCase.header, hashCase.data, hashCase.seed)));
     }
     const ProgramRun run = Cli(arguments);
     EXPECT_EQ(run.status, kExitDone) << run.err;
@@ -223,8 +223,9 @@ struct BadDat {
 const BadDat kBadDats[] = {
     {"Missing", nullptr, ": No such file or directory"},
     {"UnclosedXml", "<?xml version=\"1.0\"?>\n<datafile>\n<game name=\"A\">\n", ", line "},
-    {"BadCrc", "clrmamepro (\n name \"x\"\n)\ngame (\n name \"A\"\n rom ( name \"A.sfc\" size 4 crc "
-               "XYZ )\n)\n",
+    {"BadCrc",
+     "clrmamepro (\n name \"x\"\n)\ngame (\n name \"A\"\n rom ( name \"A.sfc\" size 4 crc "
+     "XYZ )\n)\n",
      ", line 6: "},
 };
 
