@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -169,9 +168,13 @@ private:
             ++fTally.notRead;
             Note("\"" + examined.name + "\" could not be read whole: " + examined.readError);
         } else if (examined.whole) {
-            fTally.checksumBad += options.verify && !examined.verdict.good ? 1 : 0;
-            if (options.dats != nullptr) {
-                ++(examined.match.status == DatStatus::kVerified ? fTally.inDat : fTally.notInDat);
+            if (options.verify && !examined.verdict.good) {
+                ++fTally.checksumBad;
+            }
+            if (options.dats != nullptr && examined.match.status == DatStatus::kVerified) {
+                ++fTally.inDat;
+            } else if (options.dats != nullptr) {
+                ++fTally.notInDat;
             }
         }
         fReport.Print(examined);

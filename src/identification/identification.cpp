@@ -14,10 +14,6 @@ namespace {
 // Less than .25 Mbit.
 constexpr off_t kLongestShortImage = 32767;
 
-}  // namespace
-
-namespace {
-
 // The member of an archive that "ARCHIVE:MEMBER" names, read into memory; when it cannot be, the
 // message says why beside the identification's own words.
 Identification IdentifyMember(const char* path) {

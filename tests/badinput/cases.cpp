@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "archive_maker.h"
 #include "bare_image.h"
 #include "file_bytes.h"
 
@@ -155,6 +156,15 @@ Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     const std::string path = In(folder, "cut.sfc");
     WriteBytes(path, copiertest::BareImage(kFirstPartBlocks * kBlock, false, 0));
     return {path, path};
+}
+
+// A zip of one game beside a text, as collections keep their images: taken as the game.
+Scene ZipOfOneGame(const std::string& folder) {
+    const std::string path = In(folder, "game.zip");
+    const wire::Bytes game = CopierFile(4, 0);
+    archivetest::WriteArchive(path, archivetest::Form::kZip,
+                              {{"readme.txt", "a text"}, {"game.swc", {game.begin(), game.end()}}});
+    return {path, ""};
 }
 
 Scene NoFile(const std::string&) {
@@ -305,6 +315,7 @@ const std::vector<Case>& Cases() {
         NotOpened("RemovedAfterChoice", kInformation, RemovedAfterChoice, kAfterChoice),
         Identified("PercentName", kInformation, PercentName),
         Identified("NonAsciiName", kInformation, NonAsciiName),
+        Identified("ZipOfOneGame", kInformation, ZipOfOneGame),
 
         Refused("TransferEmptyFile", Sized<0>, kEmptyImage, {kShortImage}),
         Refused("TransferOneByte", Sized<1>, ShorterThanAHeader("1 byte"), {kShortImage}),
@@ -318,6 +329,7 @@ const std::vector<Case>& Cases() {
         NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kAfterChoice),
         Identified("TransferPercentName", kTransfer, PercentName),
         Identified("TransferNonAsciiName", kTransfer, NonAsciiName),
+        Identified("TransferZipOfOneGame", kTransfer, ZipOfOneGame),
         Refused("TransferPercentNameWithoutItsNextPart", PercentNameWithoutItsNextPart,
                 kPercentPartMissing),
         Refused("TransferWhoseNextPartIsAFifo", NextPartIsAFifo, kNextPartNotAFile),
