@@ -62,7 +62,7 @@ struct ArchiveReader::State {
     }
 
     // libarchive 3.6's 7-Zip reader loses its place when it skips a member's data (the next
-    // member then reads as "Truncated 7-Zip file body", libarchive issues 2106 and 2245): the
+    // member then reads as "Truncated 7-Zip file body"; libarchive bug reports 2106 and 2245): the
     // data of a member passed over is read through instead. A 7-Zip archive's data is one
     // stream that a skip unpacks as well, so this costs no more; a zip's members are skipped.
     void PassOverData() {
