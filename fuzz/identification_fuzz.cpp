@@ -69,8 +69,10 @@ void CheckReport(const Identification& identification) {
     if (!IsFormatName(labels[kFormatLine])) {
         fuzzing::Fail("the Format label is no layout name");
     }
-    if (!EndsWith(labels[kSizeLine], " Mbit") || !StartsWith(labels[kVersionLine], "1.") ||
-        !EndsWith(labels[kBatteryRamLine], " Kbit")) {
+    // A size under 1 Mbit shows in Kbit.
+    const std::string& size = labels[kSizeLine];
+    if ((!EndsWith(size, " Mbit") && !EndsWith(size, " Kbit")) ||
+        !StartsWith(labels[kVersionLine], "1.") || !EndsWith(labels[kBatteryRamLine], " Kbit")) {
         fuzzing::Fail("a size, version or battery RAM label lost its form");
     }
     const std::string& hirom = labels[kHighRomLine];

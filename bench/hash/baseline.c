@@ -1,10 +1,13 @@
 /* The hash benchmark's baseline: each file named on the command line read once, from start to
- * end, in 1 MiB reads, each read fed to zlib's CRC32 and to libcrypto's MD5, SHA-1 and SHA-256;
- * for a file with a copier header (a length that is not a multiple of 1024 bytes) the four hashes
- * of the data after the header's 512 bytes and the four of the whole file, as a collection is
- * checked. Prints the hashes, so that no byte can be left out. */
+ * end, in 1 MiB reads, each read fed to zlib's CRC32 and to libcrypto's MD5, SHA-1 and SHA-256
+ * (its function for each, which the program calls too); for a file with a copier header (a
+ * length that is not a multiple of 1024 bytes) the four hashes of the data after the header's
+ * 512 bytes and the four of the whole file, as a collection is checked. Prints the hashes, so
+ * that no byte can be left out. */
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <fcntl.h>
-#include <openssl/evp.h>
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,42 +19,48 @@ static unsigned char buffer[kReadSize];
 
 struct Hashes {
     unsigned long crc;
-    EVP_MD_CTX* md5;
-    EVP_MD_CTX* sha1;
-    EVP_MD_CTX* sha256;
+    MD5_CTX md5;
+    SHA_CTX sha1;
+    SHA256_CTX sha256;
 };
 
 static void Start(struct Hashes* hashes) {
     hashes->crc = crc32_z(0, NULL, 0);
-    EVP_DigestInit_ex(hashes->md5, EVP_md5(), NULL);
-    EVP_DigestInit_ex(hashes->sha1, EVP_sha1(), NULL);
-    EVP_DigestInit_ex(hashes->sha256, EVP_sha256(), NULL);
+    MD5_Init(&hashes->md5);
+    SHA1_Init(&hashes->sha1);
+    SHA256_Init(&hashes->sha256);
 }
 
 static void Add(struct Hashes* hashes, const unsigned char* bytes, size_t count) {
     hashes->crc = crc32_z(hashes->crc, bytes, count);
-    EVP_DigestUpdate(hashes->md5, bytes, count);
-    EVP_DigestUpdate(hashes->sha1, bytes, count);
-    EVP_DigestUpdate(hashes->sha256, bytes, count);
+    MD5_Update(&hashes->md5, bytes, count);
+    SHA1_Update(&hashes->sha1, bytes, count);
+    SHA256_Update(&hashes->sha256, bytes, count);
 }
 
-static void Print(struct Hashes* hashes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length;
-    EVP_MD_CTX* contexts[] = {hashes->md5, hashes->sha1, hashes->sha256};
-    printf(" %08lx", hashes->crc);
-    for (int i = 0; i < 3; ++i) {
-        EVP_DigestFinal_ex(contexts[i], digest, &length);
-        putchar(' ');
-        for (unsigned int j = 0; j < length; ++j) {
-            printf("%02x", digest[j]);
-        }
+static void PrintDigest(const unsigned char* digest, unsigned int length) {
+    putchar(' ');
+    for (unsigned int j = 0; j < length; ++j) {
+        printf("%02x", digest[j]);
     }
 }
 
+static void Print(struct Hashes* hashes) {
+    unsigned char md5[MD5_DIGEST_LENGTH];
+    unsigned char sha1[SHA_DIGEST_LENGTH];
+    unsigned char sha256[SHA256_DIGEST_LENGTH];
+    MD5_Final(md5, &hashes->md5);
+    SHA1_Final(sha1, &hashes->sha1);
+    SHA256_Final(sha256, &hashes->sha256);
+    printf(" %08lx", hashes->crc);
+    PrintDigest(md5, sizeof md5);
+    PrintDigest(sha1, sizeof sha1);
+    PrintDigest(sha256, sizeof sha256);
+}
+
 int main(int argc, char** argv) {
-    struct Hashes data = {0, EVP_MD_CTX_new(), EVP_MD_CTX_new(), EVP_MD_CTX_new()};
-    struct Hashes file = {0, EVP_MD_CTX_new(), EVP_MD_CTX_new(), EVP_MD_CTX_new()};
+    static struct Hashes data;
+    static struct Hashes file;
     int failed = 0;
     for (int i = 1; i < argc; ++i) {
         const int fd = open(argv[i], O_RDONLY | O_CLOEXEC);

@@ -46,8 +46,8 @@ int RunBatch(const std::string& program, const std::vector<std::string>& leading
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Seconds for one pass of the runner over all files; ends the process with a message when a run
-// exits with a status not allowed.
+}  // namespace
+
 double TimePass(const Runner& runner, const std::vector<std::string>& files) {
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t first = 0; first < files.size(); first += runner.batchSize) {
@@ -67,8 +67,6 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-}  // namespace
 
 int FileCount(int argc, char** argv, int fallback, const char* program) {
     const int count = argc > 1 ? std::atoi(argv[1]) : fallback;

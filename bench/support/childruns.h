@@ -40,6 +40,13 @@ struct Comparison {
     double ratio;
 };
 
+// Seconds for one pass of the runner over all files, batchSize a process; ends the process with a
+// message when a run exits with a status not allowed.
+double TimePass(const Runner& runner, const std::vector<std::string>& files);
+
+// The middle value of some, the upper of the two middle ones for an even count.
+double Median(std::vector<double> values);
+
 // A warm-up pass of each fills the page cache and loads the programs. Each round then times the
 // two one after the other over all files, so that a round's ratio compares runs made under the
 // same load.

@@ -3,6 +3,13 @@
 #include <Entry.h>
 #include <Path.h>
 
+#include <cstdio>
+
+#include "archivereader.h"
+#include "commands.h"
+#include "memberpath.h"
+#include "namedimage.h"
+
 std::string ChosenPath(const std::string& file) {
     entry_ref ref;
     if (get_ref_for_path(file.c_str(), &ref) != B_OK) {
@@ -13,4 +20,23 @@ std::string ChosenPath(const std::string& file) {
         BEntry(&ref).GetPath(&path);
     }
     return path.Path() != nullptr ? path.Path() : "";
+}
+
+std::string OneImage(const std::string& name, int refusedStatus, int& status) {
+    const ImageChoice choice = ChooseImage(name);
+    if (choice.kind == ImageChoice::Kind::kImage) {
+        status = kExitDone;
+        return choice.image;
+    }
+    std::fprintf(stderr, "dravlet-cli: %s\n", choice.refusal.c_str());
+    status = choice.kind == ImageChoice::Kind::kUnreadable ? kExitImageNotOpened : refusedStatus;
+    return {};
+}
+
+std::string ChosenImage(const std::string& file, int refusedStatus, int& status) {
+    MemberPathParts parts;
+    return OneImage(SplitMemberPath(file, parts)
+                        ? MemberPath(ChosenPath(parts.archive), parts.member)
+                        : ChosenPath(file),
+                    refusedStatus, status);
 }

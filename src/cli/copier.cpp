@@ -14,6 +14,7 @@
 #include "copierlink.h"
 #include "identification.h"
 #include "interrupts.h"
+#include "namedimage.h"
 #include "partchain.h"
 #include "progressline.h"
 #include "standardoutput.h"
@@ -48,7 +49,7 @@ int ExitStatusFor(LinkResult linkresult) {
 // will refuse ends the count.
 uint32_t BlocksToSend(const std::string& path) {
     CheckedChain chain;
-    CheckChain(path, chain);
+    CheckChain(path, chain, OpenNamedImage);
     return static_cast<uint32_t>(std::min<uint64_t>(chain.blocks, kLargestBlockCount));
 }
 
@@ -168,12 +169,22 @@ private:
     bool fLineOpen = false;  // what standard output shows last has no newline yet
 };
 
+// Whether the image at path has a copier header of its own, by its length.
+bool HasOwnCopierHeader(const std::string& path) {
+    std::string reason;
+    const FileDescriptor image = OpenNamedImage(path, reason);
+    struct stat status;
+    return image.IsOpen() && fstat(image.Get(), &status) == 0 && HasCopierHeader(status.st_size);
+}
+
 int Transfer(StandardOutput& out, const std::string& file, const std::string& map) {
     InterruptsStopTheWork interrupts;
-    const std::string path = ChosenPath(file);
-    struct stat status;
-    if (!map.empty() && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-        HasCopierHeader(status.st_size)) {
+    int chosen = kExitDone;
+    const std::string path = ChosenImage(file, kExitPartFileFailed, chosen);
+    if (path.empty()) {
+        return chosen;
+    }
+    if (!map.empty() && HasOwnCopierHeader(path)) {
         std::fprintf(stderr,
                      "dravlet-cli: --map is for an image without a copier header; %s has one, "
                      "which is sent as it is.\n",
@@ -182,7 +193,7 @@ int Transfer(StandardOutput& out, const std::string& file, const std::string& ma
     }
     const HeaderMap headermap = MapOption(map);
     CliLink observer(out, BlocksToSend(path));
-    CopierLink link(observer);
+    CopierLink link(observer, OpenNamedImage);
     link.Transfer(path.c_str(), headermap);
     observer.Finish(link);
     return ExitStatusFor(link.Result());
@@ -205,7 +216,10 @@ int RunAction(StandardOutput& out, Action action, const char* done) {
 void AddTransferOptions(CLI::App& transfer, Run& run) {
     auto file = std::make_shared<std::string>();
     auto map = std::make_shared<std::string>();
-    transfer.add_option("FILE", *file, "the image (its first part file, if it is split)")
+    transfer
+        .add_option("FILE", *file,
+                    "the image (its first part file, if it is split): a file, ARCHIVE:MEMBER, or "
+                    "an archive that holds one image")
         ->required();
     AddMapOption(transfer, *map);
     transfer.callback([&run, file, map] { run.status = Transfer(run.out, *file, *map); });

@@ -20,6 +20,7 @@
 #include "imageverification.h"
 #include "inputfile.h"
 #include "madeheader.h"
+#include "namedimage.h"
 #include "outputfile.h"
 #include "outputset.h"
 #include "partchain.h"
@@ -41,7 +42,13 @@ std::string Blocks(uint64_t blocks) {
     return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
 }
 
-int OpenInput(InputFile& in, const std::string& path) {
+// The image the name stands for (an archive's one image, say), opened.
+int OpenInput(InputFile& in, const std::string& name) {
+    int chosen = kExitDone;
+    const std::string path = OneImage(name, kExitWrongKind, chosen);
+    if (path.empty()) {
+        return chosen;
+    }
     std::string reason;
     if (!in.Open(path, reason)) {
         return Refuse(kExitImageNotOpened, "cannot open " + path + ": " + reason + ".");
@@ -215,7 +222,12 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
 }
 
 int Strip(StandardOutput& console, const std::string& file, const std::string& out, bool force) {
-    PartChain chain(file);
+    int chosen = kExitDone;
+    const std::string image = OneImage(file, kExitWrongKind, chosen);
+    if (image.empty()) {
+        return chosen;
+    }
+    PartChain chain(image, OpenNamedImage);
     ChainPart part;
     std::string reason;
     if (chain.Next(part, reason) != PartChain::Step::kPart) {
@@ -271,8 +283,13 @@ struct Part {
 
 int Join(StandardOutput& console, const std::string& first, const std::string& out, bool force) {
     // The chain as the upload walks it: from the file the first part's name stands for.
+    int chosen = kExitDone;
+    const std::string image = ChosenImage(first, kExitWrongKind, chosen);
+    if (image.empty()) {
+        return chosen;
+    }
     CheckedChain chain;
-    const ChainFailure failure = CheckChain(ChosenPath(first), chain);
+    const ChainFailure failure = CheckChain(image, chain, OpenNamedImage);
     switch (failure.kind) {
         case ChainFailure::kNone:
             break;

@@ -24,6 +24,11 @@ const char* FirstWord(int argc, char** argv) {
     return nullptr;
 }
 
+constexpr const char* kArchives =
+    "Wherever an image is taken, it may be a member of a .zip, .7z or .gz archive, named "
+    "ARCHIVE:MEMBER; an archive alone stands for its images (info takes them all; transfer, swc, "
+    "strip and join its one image, or the first part file of one image split over its members).";
+
 constexpr const char* kDescription =
     "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild Card "
     "copier on the parallel port.";
@@ -65,7 +70,7 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
     app.require_subcommand(1, 1);
     app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
     // Made only when the help is shown: the forms of a port's name are written in the port driver.
-    app.footer([] { return PortChoiceText() + "\n" + ExitStatusText(); });
+    app.footer([] { return PortChoiceText() + "\n" + ExitStatusText() + "\n" + kArchives; });
     // A run that names its subcommand gets that one alone, options and all: making the options
     // of all of them at every start is a large share of a short run, such as a script's info on
     // a few files. Without one (help, version, a mistake, the manual page) all are there.

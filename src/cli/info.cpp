@@ -1,6 +1,10 @@
-// dravlet-cli info: the window program's Information action for any number of image files, as text
-// or as JSON Lines.
-#include <array>
+// dravlet-cli info: the window program's Information action for any number of images (files,
+// members of archives, whole folders), as text or as JSON Lines; and, as asked, the second
+// opinion, the hashes and the DATs' verdict on each.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,307 +12,296 @@
 #include <utility>
 #include <vector>
 
-#include "chips.h"
+#include "archivereader.h"
 #include "commands.h"
-#include "copierheader.h"
-#include "identification.h"
+#include "datfile.h"
+#include "datindex.h"
+#include "filekinds.h"
+#include "folderwalk.h"
+#include "imageexaminer.h"
 #include "imagefile.h"
-#include "imageverification.h"
-#include "jsonline.h"
+#include "inforeport.h"
+#include "infotally.h"
+#include "memberpath.h"
+#include "namedimage.h"
 #include "standardoutput.h"
-#include "verdict.h"
 
 namespace {
 
-// The reason an image could not be opened, in the system's words.
-std::string OpenFailure(const Identification& identification) {
-    return identification.openError != 0 ? std::strerror(identification.openError)
-                                         : "it is not a regular file";
+struct InfoOptions {
+    bool json = false;
+    bool verify = false;
+    bool hash = false;
+    bool recursive = false;
+    std::vector<std::string> dats;
+};
+
+void Note(const std::string& text) {
+    std::fprintf(stderr, "dravlet-cli info: %s\n", text.c_str());
 }
 
-// The title as the panel shows it, without the spaces that pad it to its 21 bytes.
-std::string TrimmedTitle(const Identification& identification) {
-    std::string title = identification.report.labels[kTitleLine];
-    title.erase(title.find_last_not_of(' ') + 1);
-    return title;
+// Reads every DAT named, before any image: a DAT that cannot be read or parsed is told with its
+// file, line and reason. A DAT may come through a pipe (a process substitution); a FIFO without a
+// writer reads as empty rather than waiting for one.
+bool LoadDats(const std::vector<std::string>& files, DatIndex& index) {
+    for (const std::string& file : files) {
+        const FileDescriptor dat(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        struct stat status;
+        if (!dat.IsOpen() || fstat(dat.Get(), &status) != 0) {
+            Note("cannot read the DAT " + file + ": " + std::strerror(errno));
+            return false;
+        }
+        if (S_ISDIR(status.st_mode)) {
+            Note("cannot read the DAT " + file + ": it is a folder");
+            return false;
+        }
+        fcntl(dat.Get(), F_SETFL, 0);
+        Dat parsed;
+        DatError error;
+        if (!ReadDat(dat.Get(), file, parsed, error)) {
+            Note("cannot use the DAT " + error.Message());
+            return false;
+        }
+        index.Add(std::move(parsed));
+    }
+    return true;
 }
 
-void PrintText(StandardOutput& out, const std::string& path, const Identification& identification) {
-    out.Write("File: " + path + "\n");
-    const std::string& console = identification.Console();
-    out.Write(console);
-    if (!identification.identified) {
-        return;
-    }
-    if (console.empty() || console.back() != '\n') {
-        out.Put('\n');
-    }
-    for (std::size_t line = 0; line < kPanelLineCount; ++line) {
-        out.Write(kPanelCaptions[line]);
-        out.Put(' ');
-        out.Write(identification.report.labels[line]);
-        out.Put('\n');
-    }
-    if (const char* chip = identification.cartridge.Chip()) {
-        out.Write(ChipWarning(chip) + "\n");
-    }
-}
-
-// The label's key is its caption without the colon.
-std::string LabelKey(const char* caption) {
-    std::string key = caption;
-    if (!key.empty() && key.back() == ':') {
-        key.pop_back();
-    }
-    return key;
-}
-
-// The JSON Lines form, one object a file with its keys always in the same order. Each line is
-// written straight into one buffer that serves the whole batch.
-class JsonReport {
+// One run of info over the names it is given, in order: each image examined, printed and
+// counted as it comes.
+class InfoRun {
 public:
-    JsonReport() {
-        for (std::size_t line = 0; line < kPanelLineCount; ++line) {
-            fLabelKeys[line] = LabelKey(kPanelCaptions[line]);
+    InfoRun(StandardOutput& out, const ExamineOptions& options, bool json)
+        : fExaminer(options), fReport(out, options, json) {}
+
+    // A name as the user gave it, or as a folder's walk found it.
+    void Take(const std::string& name) {
+        MemberPathParts parts;
+        if (SplitMemberPath(name, parts)) {
+            TakeMember(name, parts.member);
+            return;
+        }
+        off_t length = 0;
+        int error = 0;
+        const FileDescriptor file = OpenImageFile(name.c_str(), length, error);
+        if (!file.IsOpen()) {
+            const std::string reason =
+                error != 0 ? std::strerror(error) : "it is not a regular file";
+            Refused(name, reason,
+                    "\"" + name + "\" could not be opened as an image: " + reason +
+                        "; give a readable regular file");
+        } else if (IsArchiveKind(KindOfName(name))) {
+            TakeArchive(name, file.Get());
+        } else {
+            Show(fExaminer.Examine(name, name, file.Get(), length));
         }
     }
 
-    // With --verify, verdict is the image's; without it, or when the image could not be read
-    // through for it, nullptr, and the object has no "verify". Nothing identified: the object
-    // holds the path and the error message only.
-    void Print(StandardOutput& out, const std::string& path, const Identification& identification,
-               const Verdict* verdict) {
-        fLine.Begin();
-        fLine.Key("path");
-        fLine.String(path);
-        fLine.Key("console");
-        fLine.String(identification.Console());
-        if (identification.identified) {
-            AddIdentified(identification);
-        } else {
-            fLine.Key("error");
-            fLine.String(OpenFailure(identification));
-        }
-        if (verdict != nullptr) {
-            AddVerdict(*verdict, identification.cartridge.h);
-        }
-        out.Write(fLine.End());
-        out.Put('\n');
+    // A path that could not be walked or taken.
+    void Problem(const std::string& path, const std::string& reason) {
+        ++fTally.notRead;
+        Note(path + ": " + reason);
     }
+
+    const InfoTally& Tally() const { return fTally; }
 
 private:
-    void AddIdentified(const Identification& identification) {
-        fLine.Key("labels");
-        fLine.BeginObject();
-        for (std::size_t line = 0; line < kPanelLineCount; ++line) {
-            fLine.Key(fLabelKeys[line]);
-            fLine.String(identification.report.labels[line]);
+    void TakeMember(const std::string& name, const std::string& member) {
+        std::string reason;
+        const FileDescriptor image = OpenNamedImage(name, reason);
+        if (!image.IsOpen()) {
+            Refused(name, reason, reason);
+            return;
         }
-        fLine.EndObject();
-        const Cartridge& cartridge = identification.cartridge;
-        const std::pair<const char*, long long> integers[] = {
-            {"format", cartridge.format},   {"h", cartridge.h},
-            {"kk", cartridge.kk},           {"hdrbase", cartridge.hdrbase},
-            {"mbit", cartridge.mbit},       {"ramsize", cartridge.ramsize},
-            {"country", cartridge.country}, {"maker", cartridge.maker},
-            {"version", cartridge.version}};
-        for (const auto& [key, value] : integers) {
-            fLine.Key(key);
-            fLine.Integer(value);
+        TakeOpenMember(name, member, image.Get());
+    }
+
+    void TakeOpenMember(const std::string& name, const std::string& member, int image) {
+        struct stat status;
+        if (fstat(image, &status) != 0) {
+            const std::string reason = std::strerror(errno);
+            Refused(name, reason, name + ": " + reason);
+            return;
         }
-        fLine.Key("filembit");
-        fLine.Number(cartridge.filembit);
-        fLine.Key("bytes");
-        fLine.Integer(identification.length);
-        fLine.Key("header");
-        fLine.Bool(HasCopierHeader(identification.length));
-        fLine.Key("map");
-        fLine.String(cartridge.h == 1 ? "HiROM" : "LoROM");
-        fLine.Key("title");
-        fLine.String(TrimmedTitle(identification));
-        fLine.Key("chip");
-        if (const char* chip = cartridge.Chip()) {
-            fLine.String(chip);
-        } else {
-            fLine.Null();
+        Show(fExaminer.Examine(name, member, image, status.st_size));
+    }
+
+    // Every image of the archive, "ARCHIVE:MEMBER" each; the archive itself is refused when it
+    // cannot be read, or holds nothing.
+    void TakeArchive(const std::string& path, int archive) {
+        std::size_t taken = 0;
+        ArchiveFailure failure;
+        const bool read = ReadArchiveImages(
+            archive, path,
+            [&](const std::string& member, FileDescriptor image, const ArchiveFailure& refused) {
+                ++taken;
+                const std::string name = MemberPath(path, member);
+                if (!image.IsOpen()) {
+                    Refused(name, refused.message, refused.message);
+                } else {
+                    TakeOpenMember(name, member, image.Get());
+                }
+            },
+            failure);
+        if (!read) {
+            Refused(path, failure.message, failure.message);
+        } else if (taken == 0) {
+            Refused(path, "it holds no file", path + " holds no file");
         }
     }
 
-    void AddVerdict(const Verdict& verdict, int h) {
-        fLine.Key("verify");
-        fLine.BeginObject();
-        fLine.Key("stored");
-        fLine.Integer(verdict.stored);
-        fLine.Key("complement");
-        fLine.Integer(verdict.complement);
-        fLine.Key("computed");
-        fLine.Integer(verdict.computed);
-        fLine.Key("good");
-        fLine.Bool(verdict.good);
-        fLine.Key("map");
-        fLine.String(MapName(verdict.map));
-        fLine.Key("agrees");
-        fLine.Bool(verdict.map == PanelMap(h));
-        fLine.EndObject();
+    // An image that could not be opened: the identification's message and, on standard error,
+    // why; in JSON the reason as "error".
+    void Refused(const std::string& name, const std::string& reason, const std::string& note) {
+        ++fTally.notRead;
+        Note(note);
+        fReport.Print(ImageExaminer::NotOpened(name, reason));
     }
 
-    std::array<std::string, kPanelLineCount> fLabelKeys;
-    JsonLine fLine;
+    void Show(const Examined& examined) {
+        const ExamineOptions& options = fExaminer.Options();
+        ++fTally.images;
+        if (examined.identification.shortImage) {
+            Note(examined.name + ": " + kShortImageNotice);
+        }
+        if (!examined.readError.empty()) {
+            ++fTally.notRead;
+            Note("\"" + examined.name + "\" could not be read whole: " + examined.readError);
+        } else if (examined.whole) {
+            if (options.verify && !examined.verdict.good) {
+                ++fTally.checksumBad;
+            }
+            if (options.dats != nullptr && examined.match.status == DatStatus::kVerified) {
+                ++fTally.inDat;
+            } else if (options.dats != nullptr) {
+                ++fTally.notInDat;
+            }
+        }
+        fReport.Print(examined);
+    }
+
+    ImageExaminer fExaminer;
+    InfoReport fReport;
+    InfoTally fTally;
 };
 
-// One image, opened once: the identification and, with --verify, the verdict come from the same
-// open file, whatever happens to its name meanwhile.
-struct InfoResult {
-    Identification identification;
-    bool verified = false;
-    Verdict verdict;
-    std::string verifyError;
-};
-
-InfoResult Examine(const std::string& path, ImageVerifier* verifier) {
-    InfoResult result;
-    off_t length = 0;
-    int error = 0;
-    const FileDescriptor image = OpenImageFile(path.c_str(), length, error);
-    if (!image.IsOpen()) {
-        result.identification = NotOpened(path.c_str(), error);
-        return result;
+int Info(StandardOutput& out, const std::vector<std::string>& names, const InfoOptions& options) {
+    DatIndex index;
+    if (!LoadDats(options.dats, index)) {
+        return kExitUsage;
     }
-    result.identification = IdentifyOpenImage(image.Get(), length);
-    if (verifier != nullptr) {
-        result.verified =
-            verifier->VerifyOpen(image.Get(), length, result.verdict, result.verifyError);
-    }
-    return result;
-}
-
-int Identify(StandardOutput& out, const std::vector<std::string>& files, bool json, bool verify) {
-    JsonReport jsonReport;
-    std::unique_ptr<ImageVerifier> verifier = verify ? std::make_unique<ImageVerifier>() : nullptr;
-    bool anyBad = false;
-    int status = kExitDone;
-
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& path = files[i];
-        const InfoResult result = Examine(path, verifier.get());
-        const Identification& identification = result.identification;
-
-        if (!identification.identified) {
-            status = kExitImageNotOpened;
-            std::fprintf(stderr,
-                         "dravlet-cli info: \"%s\" could not be opened as an image: %s; give a "
-                         "readable regular file\n",
-                         path.c_str(), OpenFailure(identification).c_str());
-        } else if (identification.shortImage) {
-            std::fprintf(stderr, "dravlet-cli info: %s: %s\n", path.c_str(), kShortImageNotice);
+    ExamineOptions examine;
+    examine.verify = options.verify;
+    examine.hash = options.hash;
+    examine.dats = options.dats.empty() ? nullptr : &index;
+    InfoRun run(out, examine, options.json);
+    if (!options.recursive) {
+        for (const std::string& name : names) {
+            run.Take(name);
         }
-        const Verdict* verified = nullptr;
-        if (verifier != nullptr && identification.identified) {
-            if (result.verified) {
-                verified = &result.verdict;
-                anyBad = anyBad || !verified->good;
+    } else {
+        for (const WalkEntry& entry : CollectFiles(names)) {
+            MemberPathParts parts;
+            // An "ARCHIVE:MEMBER" is no path the walk can find, but names an image all the same.
+            if (entry.problem.empty() || SplitMemberPath(entry.path, parts)) {
+                run.Take(entry.path);
             } else {
-                status = kExitImageNotOpened;
-                std::fprintf(stderr,
-                             "dravlet-cli info: \"%s\" could not be read for --verify: %s\n",
-                             path.c_str(), result.verifyError.c_str());
+                run.Problem(entry.path, entry.problem);
             }
         }
-        if (json) {
-            jsonReport.Print(out, path, identification, verified);
-        } else {
-            if (i > 0) {
-                out.Put('\n');
-            }
-            PrintText(out, path, identification);
-            if (verified != nullptr) {
-                out.Write(VerdictText(*verified, PanelMap(identification.cartridge.h)));
-            }
+        if (!options.json) {
+            out.Write("\n" + SummaryLine(run.Tally(), options.verify, !options.dats.empty()));
         }
     }
     out.Flush();
-    // A file that could not be read at all weighs more than a bad checksum found in another.
-    if (status == kExitDone && anyBad) {
-        status = kExitBadChecksum;
-    }
-    return status;
+    return run.Tally().ExitStatus();
 }
+
+constexpr const char* kInfoFooter =
+    "Each FILE is an image file; \"ARCHIVE:MEMBER\" one image inside a .zip, .7z or .gz archive; "
+    "an archive alone stands for every image it holds (its members named as images, .sfc .smc "
+    ".swc .fig .mgd .1 to .9; where none is, every member), each shown as ARCHIVE:MEMBER. A "
+    "member is read into memory, up to 64 MiB; an encrypted or damaged member, one whose data "
+    "does not match its stored CRC, or a larger one is refused with a note, and the archive is "
+    "never changed. With -r, a FILE that is a folder is walked through all its subfolders, in "
+    "order of names, for image files and archives (links inside it are not followed), and the "
+    "text form ends with a summary line such as \"1,204 images: 1,180 in the DAT, 17 not, 7 "
+    "checksum bad\".\n"
+    "For each image, in order, the text form prints a line \"File: NAME\", the "
+    "identification's console report (banner, region line, copier line, multi-file markers) "
+    "exactly as the window program prints it, ends it with a newline if it lacks one, then "
+    "the nine panel lines \"<caption> <value>\" from Format: to Intro/Trainer: and, when the "
+    "image needs a chip the copier does not have (Super FX, SA-1, DSP, ...), a line that "
+    "says so; a blank line separates images.\n"
+    "--json prints one JSON object per line instead, with the keys \"path\", \"console\" "
+    "(the console report), \"labels\" (the nine values by caption: \"Format\", \"Title\", "
+    "\"Size\", \"Version\", \"Country\", \"Maker\", \"Battery Ram\", \"High-Rom\", "
+    "\"Intro/Trainer\") and the decoded integers \"format\", \"h\", \"kk\", \"hdrbase\", "
+    "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\", the number \"filembit\", "
+    "\"bytes\" (the file's length), \"header\" (true when the length shows a copier header), "
+    "\"map\" (\"LoROM\" or \"HiROM\", the panel's reading), \"title\" (without the spaces "
+    "that pad it) and \"chip\" (the chip the image needs, or null).\n"
+    "A FILE that cannot be opened, or is not a regular file (a directory, a FIFO), gets the "
+    "\"Velk Error\" message on standard output (in --json, an object with \"path\", "
+    "\"console\" and \"error\", the reason) and a note with the reason on standard "
+    "error; the other files are still identified and the exit status is 1. An image of less "
+    "than .25 Mbit is still identified; its notice, with its name, goes to standard error.\n"
+    "--verify adds, after each identified file's panel lines, a second opinion read from the "
+    "whole file: \"Checksum: good (0xNNNN)\" or \"Checksum: bad (stored 0xNNNN, complement "
+    "0xNNNN, computed 0xNNNN)\" (the 16-bit sum of the ROM data, the copier header left out, "
+    "mirrored up to the next power of two, against the pair stored in the internal header), "
+    "\"Map: LoROM|HiROM|ExHiROM (scored)\" (the header place that looks most like a real "
+    "header) and, when the panel's reading names another map, \"The panel's reading (...) "
+    "differs: the data looks like ....\". In --json the same is the object \"verify\" with "
+    "\"stored\", \"complement\", \"computed\", \"good\", \"map\" and \"agrees\" (the scored "
+    "map is the panel's).\n"
+    "--hash adds the CRC32, MD5, SHA-1 and SHA-256 of the ROM data without the copier header "
+    "(what DATs list): \"CRC32: 1a2b3c4d\", \"MD5: ...\", \"SHA-1: ...\", \"SHA-256: ...\"; for "
+    "an image with a copier header also those of the whole file, \"Whole file CRC32: ...\" and "
+    "so on. In --json: the object \"hash\" with \"crc32\", \"md5\", \"sha1\", \"sha256\", "
+    "\"bytes\" and \"file\" (the same of the whole file, or null without a copier header).\n"
+    "--dat FILE (as often as there are DATs) reads Logiqx XML or clrmamepro DATs and looks each "
+    "image up by its data's SHA-1 where the DAT has one, else by size and CRC32, as the data "
+    "without and then with the copier header: \"DAT: GAME [verified]\", \"DAT: not in the DAT\", "
+    "or, when the file's name is that of a listed game whose data differs, \"DAT: the name is "
+    "that of GAME, but the data differs (a hack, a bad dump or another revision)\". In --json: "
+    "the object \"dat\" with \"game\", \"rom\" (null when none), \"status\" (\"verified\", "
+    "\"not found\", \"data differs\") and \"matched_by\" (\"sha1\" or \"size+crc32\", with "
+    "\"+header\" when the whole file matched; null unless verified). A DAT that cannot be read "
+    "or parsed is refused before any image, with its file, line and reason (exit status 2).\n"
+    "One read of each image feeds the verdict, the hashes and the DATs alike. An image that "
+    "cannot be read whole for them gets a note on standard error and none of them. A DAT that "
+    "is refused ends the run with the status of usage.\n";
 
 void AddInfoOptions(CLI::App& info, Run& run) {
     // Made only when the help is shown, as most runs never show it.
     info.footer([] {
-        return std::string(
-                   "For each FILE, in order, the text form prints a line \"File: FILE\", the "
-                   "identification's console report (banner, region line, copier line, multi-file "
-                   "markers) "
-                   "exactly as the window program prints it, ends it with a newline if it lacks "
-                   "one, then "
-                   "the nine panel lines \"<caption> <value>\" from Format: to Intro/Trainer: and, "
-                   "when the "
-                   "image needs a chip the copier does not have (Super FX, SA-1, DSP, ...), a line "
-                   "that "
-                   "says so; a blank line separates files.\n"
-                   "--json prints one JSON object per line instead, with the keys \"path\", "
-                   "\"console\" "
-                   "(the console report), \"labels\" (the nine values by caption: \"Format\", "
-                   "\"Title\", "
-                   "\"Size\", \"Version\", \"Country\", \"Maker\", \"Battery Ram\", \"High-Rom\", "
-                   "\"Intro/Trainer\") and the decoded integers \"format\", \"h\", \"kk\", "
-                   "\"hdrbase\", "
-                   "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\", the number "
-                   "\"filembit\", "
-                   "\"bytes\" (the file's length), \"header\" (true when the length shows a copier "
-                   "header), "
-                   "\"map\" (\"LoROM\" or \"HiROM\", the panel's reading), \"title\" (without the "
-                   "spaces "
-                   "that pad it) and \"chip\" (the chip the image needs, or null).\n"
-                   "A FILE that cannot be opened, or is not a regular file (a directory, a FIFO), "
-                   "gets the "
-                   "\"Velk Error\" message on standard output (in --json, an object with \"path\", "
-                   "\"console\" and \"error\", the system's reason) and a note with the reason on "
-                   "standard "
-                   "error; the other files are still identified and the exit status is 1. An image "
-                   "of less "
-                   "than .25 Mbit is still identified; its notice, with its name, goes to standard "
-                   "error.\n"
-                   "--verify adds, after each identified file's panel lines, a second opinion read "
-                   "from the "
-                   "whole file: \"Checksum: good (0xNNNN)\" or \"Checksum: bad (stored 0xNNNN, "
-                   "complement "
-                   "0xNNNN, computed 0xNNNN)\" (the 16-bit sum of the ROM data, the copier header "
-                   "left out, "
-                   "mirrored up to the next power of two, against the pair stored in the internal "
-                   "header), "
-                   "\"Map: LoROM|HiROM|ExHiROM (scored)\" (the header place that looks most like a "
-                   "real "
-                   "header) and, when the panel's reading names another map, \"The panel's reading "
-                   "(...) "
-                   "differs: the data looks like ....\". In --json the same is the object "
-                   "\"verify\" with "
-                   "\"stored\", \"complement\", \"computed\", \"good\", \"map\" and \"agrees\" "
-                   "(the scored "
-                   "map is the panel's). A file that cannot be read through for it gets a note on "
-                   "standard "
-                   "error and no verdict (no \"verify\").\n") +
-               ExitStatusText(
-                   {kExitDone, kExitImageNotOpened, kExitUsage, kExitBadChecksum, kExitWriteError});
+        return kInfoFooter + ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage,
+                                             kExitBadChecksum, kExitWriteError, kExitNotInDat});
     });
-
-    auto json = std::make_shared<bool>(false);
-    auto verify = std::make_shared<bool>(false);
-    info.add_flag("--json", *json, "Print JSON Lines, one object per file");
-    info.add_flag("--verify", *verify,
+    auto options = std::make_shared<InfoOptions>();
+    info.add_flag("--json", options->json, "Print JSON Lines, one object per image");
+    info.add_flag("--verify", options->verify,
                   "Also compute each image's checksum and score its map (exit status 6 when a "
                   "checksum is bad)");
+    info.add_flag("--hash", options->hash,
+                  "Also print the CRC32, MD5, SHA-1 and SHA-256 of each image's data");
+    info.add_option("--dat", options->dats,
+                    "Look each image up in this ROM-set DAT, Logiqx XML or clrmamepro (exit status "
+                    "11 when one is in none); give it again for more DATs")
+        ->type_name("FILE")
+        ->allow_extra_args(false);
+    info.add_flag("-r,--recursive", options->recursive,
+                  "Walk folders for images and archives, and end with a summary line");
     // The names are taken from the option's own results: a batch of thousands of files would
     // spend more on copying them into a vector of its own than on identifying a few of them.
-    CLI::Option* files = info.add_option("FILE", "Image files to identify")
-                             ->required()
-                             ->expected(CLI::detail::expected_max_vector_size)
-                             ->type_name("TEXT");
-    info.callback([files, json, verify, &run] {
-        run.status = Identify(run.out, files->results(), *json, *verify);
-    });
+    CLI::Option* files =
+        info.add_option("FILE", "Image files, ARCHIVE:MEMBER, archives (with -r, folders)")
+            ->required()
+            ->expected(CLI::detail::expected_max_vector_size)
+            ->type_name("TEXT");
+    info.callback(
+        [files, options, &run] { run.status = Info(run.out, files->results(), *options); });
 }
 
 }  // namespace
@@ -316,5 +309,5 @@ void AddInfoOptions(CLI::App& info, Run& run) {
 const Subcommand kInfoSubcommand = {
     "info",
     "Identify Super NES cartridge images, as the window's Information button does, and print "
-    "each report.",
+    "each report; with their hashes and DAT entries as asked, inside archives and folders too.",
     AddInfoOptions};

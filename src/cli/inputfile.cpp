@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "fullio.h"
+#include "memberpath.h"
+#include "namedimage.h"
 
-bool InputFile::Open(const std::string& path, std::string& reason) {
-    fPath = path;
-    fFile = OpenPartFile(path, reason);
+bool InputFile::Open(const std::string& name, std::string& reason) {
+    fPath = name;
+    fFile = OpenNamedImage(name, reason);
     if (!fFile.IsOpen()) {
         return false;
     }
@@ -16,6 +18,7 @@ bool InputFile::Open(const std::string& path, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
+    NoteArchive();
     return true;
 }
 
@@ -23,6 +26,13 @@ void InputFile::Adopt(ChainPart&& part) {
     fPath = std::move(part.path);
     fFile = std::move(part.file);
     fStatus = part.status;
+    NoteArchive();
+}
+
+// An archive is never changed: an output at its path would replace it.
+void InputFile::NoteArchive() {
+    MemberPathParts parts;
+    fInArchive = SplitMemberPath(fPath, parts) && stat(parts.archive.c_str(), &fArchiveStatus) == 0;
 }
 
 bool InputFile::ReadAt(off_t offset, unsigned char* buffer, std::size_t size,
@@ -40,5 +50,8 @@ bool InputFile::ReadAt(off_t offset, unsigned char* buffer, std::size_t size,
 }
 
 bool InputFile::IsFile(const struct stat& status) const {
-    return status.st_dev == fStatus.st_dev && status.st_ino == fStatus.st_ino;
+    const auto same = [&status](const struct stat& file) {
+        return status.st_dev == file.st_dev && status.st_ino == file.st_ino;
+    };
+    return same(fStatus) || (fInArchive && same(fArchiveStatus));
 }

@@ -1,5 +1,6 @@
-// A file that a copier-file tool reads: a regular file, open for reading, read at given offsets
-// only, as the identification reads the same open file too.
+// A file that a copier-file tool reads: a regular file or a member of an archive (read into
+// memory), open for reading, read at given offsets only, as the identification reads the same
+// open file too.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,14 +21,15 @@ public:
 
     // Each returns false, with reason for the user, when the file cannot be opened or read.
     // Only regular files are taken: a FIFO or a device has no length to make a copier file of.
-    bool Open(const std::string& path, std::string& reason);
+    // name is a path, or "ARCHIVE:MEMBER".
+    bool Open(const std::string& name, std::string& reason);
     // Takes over a part file its chain has opened.
     void Adopt(ChainPart&& part);
     // Fills buffer with the size bytes at offset. A file that ends before them has changed since
     // it was opened, as its size was known then.
     bool ReadAt(off_t offset, unsigned char* buffer, std::size_t size, std::string& reason) const;
 
-    // Whether status, of some path, is of this very file.
+    // Whether status, of some path, is of this very file, or of the archive it is a member of.
     bool IsFile(const struct stat& status) const;
 
     const std::string& Path() const { return fPath; }
@@ -38,4 +40,9 @@ private:
     std::string fPath;
     FileDescriptor fFile;
     struct stat fStatus {};
+    // Of the archive, for a member; else none.
+    bool fInArchive = false;
+    struct stat fArchiveStatus {};
+
+    void NoteArchive();
 };

@@ -35,6 +35,8 @@ struct ArchiveReader::State {
     bool gzipMemberGiven = false;
     std::unique_ptr<archive, ArchiveFree> reader;
     ArchiveMember member;
+    // A member whose data has not been read to its end yet.
+    bool dataLeft = false;
 
     std::string Shown() const { return MemberPath(path, member.name); }
 
@@ -57,6 +59,21 @@ struct ArchiveReader::State {
     ArchiveFailure NotHeld(const std::string& reason) const {
         return Refusal(ArchiveFailure::Kind::kSystem,
                        ": its data could not be held in memory (" + reason + ")");
+    }
+
+    // libarchive 3.6's 7-Zip reader loses its place when it skips a member's data (the next
+    // member then reads as "Truncated 7-Zip file body"; libarchive bug reports 2106 and 2245): the
+    // data of a member passed over is read through instead. A 7-Zip archive's data is one
+    // stream that a skip unpacks as well, so this costs no more; a zip's members are skipped.
+    void PassOverData() {
+        if (!dataLeft || archive_format(reader.get()) != ARCHIVE_FORMAT_7ZIP) {
+            return;
+        }
+        const void* block = nullptr;
+        std::size_t count = 0;
+        la_int64_t offset = 0;
+        while (archive_read_data_block(reader.get(), &block, &count, &offset) == ARCHIVE_OK) {
+        }
     }
 
     // The current member's data from libarchive into copy, to its end; its length in length.
@@ -146,6 +163,7 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
         return true;
     }
     for (;;) {
+        state.PassOverData();
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(state.reader.get(), &entry);
         if (status == ARCHIVE_EOF) {
@@ -171,6 +189,7 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
         }
         found.encrypted = archive_entry_is_encrypted(entry) != 0;
         state.member = found;
+        state.dataLeft = true;
         member = std::move(found);
         return true;
     }
@@ -178,7 +197,7 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
 
 FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
     failure = {};
-    const State& state = *fState;
+    State& state = *fState;
     if (state.member.encrypted) {
         failure = state.Refusal(ArchiveFailure::Kind::kEncrypted,
                                 " is encrypted: only members without a password can be read");
@@ -210,8 +229,12 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
                 failure = state.NotHeld(reason);
                 return FileDescriptor();
         }
-    } else if (!state.UnpackMember(copy, length, failure)) {
-        return FileDescriptor();
+    } else {
+        const bool unpacked = state.UnpackMember(copy, length, failure);
+        state.dataLeft = !unpacked;
+        if (!unpacked) {
+            return FileDescriptor();
+        }
     }
     FileDescriptor sealed = copy.Seal(std::max(length, state.member.size.value_or(0)), reason);
     if (!sealed.IsOpen()) {

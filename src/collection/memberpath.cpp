@@ -5,6 +5,10 @@
 #include "filekinds.h"
 
 bool SplitMemberPath(const std::string& path, MemberPathParts& parts) {
+    // Most names hold no ':' at all: they need no look at the file system.
+    if (path.find(':') == std::string::npos) {
+        return false;
+    }
     struct stat status;
     if (stat(path.c_str(), &status) == 0) {
         return false;

@@ -43,7 +43,10 @@ struct PlanOutcome {
 
 class CopierLink {
 public:
-    explicit CopierLink(LinkObserver& observer) : fObserver(observer) {}
+    // The image of a Transfer and its part files are opened through opener: a program that takes
+    // images inside archives passes the opener that reads them.
+    explicit CopierLink(LinkObserver& observer, PartOpener opener = OpenPartFile)
+        : fObserver(observer), fOpener(opener) {}
 
     CopierLink(const CopierLink&) = delete;
     CopierLink& operator=(const CopierLink&) = delete;
@@ -54,9 +57,10 @@ public:
     void Transfer(const char* path, HeaderMap map = HeaderMap::kByTheData);
     void Unlock();
     void RunCart();
-    // Finds what an upload of the image whose first part file is at path will send; map is that
-    // of the copier header made for a bare image.
-    static PlanOutcome PlanUpload(const char* path, HeaderMap map, UploadPlan& plan);
+    // Finds what an upload of the image whose first part file is at path will send, its files
+    // opened through opener; map is that of the copier header made for a bare image.
+    static PlanOutcome PlanUpload(const char* path, HeaderMap map, UploadPlan& plan,
+                                  PartOpener opener = OpenPartFile);
     // Uploads the planned image: 0 when the upload ran to its end, 1 when it stopped short (a
     // part file cut short while it was sent, the copier gone, an interruption). image is the
     // identification's, for the note on a made header.
@@ -106,6 +110,7 @@ private:
                       size_t expected);
 
     LinkObserver& fObserver;
+    PartOpener fOpener;
     PortSession port;
     std::string closefailure;  // why the close of the port device failed, or empty
     LinkResult linkresult = kLinkDone;

@@ -59,10 +59,12 @@ PlanOutcome RefusedChain(const ChainFailure& failure) {
         case ChainFailure::kFirstNotOpened:
             return {kLinkImageNotOpened, true, {}};
         case ChainFailure::kNotOpened:
-            return {kLinkPartMissing, false,
-                    "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
-                        kNothingSent +
-                        " Put all part files of the image in one folder and try again."};
+            return {
+                kLinkPartMissing, false,
+                "Cannot open the part file " + failure.path + ": " + failure.reason + "." +
+                    kNothingSent +
+                    " Put all part files of the image in one folder, or in one archive, and try "
+                    "again."};
         case ChainFailure::kNoName:
             return Refused(kLinkPartMissing,
                            "The image goes on after the part file " + failure.path +
@@ -148,9 +150,10 @@ void CopierLink::count() {
     snooze(kStepPause);
 }
 
-PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& plan) {
+PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& plan,
+                                   PartOpener opener) {
     plan = UploadPlan();
-    if (const ChainFailure failure = CheckChain(path, plan.chain);
+    if (const ChainFailure failure = CheckChain(path, plan.chain, opener);
         failure.kind != ChainFailure::kNone) {
         return RefusedChain(failure);
     }
@@ -227,7 +230,7 @@ int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
 void CopierLink::Transfer(const char* path, HeaderMap map) {
     linkresult = kLinkDone;
     UploadPlan plan;
-    const PlanOutcome planned = PlanUpload(path, map, plan);
+    const PlanOutcome planned = PlanUpload(path, map, plan, fOpener);
     if (planned.result != kLinkDone && !planned.imageNotOpened) {
         // The panel shows what was chosen; the copier is not touched.
         fObserver.IdentifyForTransfer(path);

@@ -1,15 +1,41 @@
 #include "identification.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "imagefile.h"
+#include "memberpath.h"
+#include "namedimage.h"
 
 namespace {
 
 // Less than .25 Mbit.
 constexpr off_t kLongestShortImage = 32767;
 
+// The member of an archive that "ARCHIVE:MEMBER" names, read into memory; when it cannot be, the
+// message says why beside the identification's own words.
+Identification IdentifyMember(const char* path) {
+    std::string reason;
+    const FileDescriptor member = OpenNamedImage(path, reason);
+    struct stat status;
+    if (member.IsOpen() && fstat(member.Get(), &status) != 0) {
+        reason = std::strerror(errno);
+    } else if (member.IsOpen()) {
+        return IdentifyOpenImage(member.Get(), status.st_size);
+    }
+    Identification failed = NotOpened(path, 0);
+    failed.error += "\n" + reason;
+    return failed;
+}
+
 }  // namespace
 
 Identification IdentifyImage(const char* path) {
+    if (MemberPathParts parts; SplitMemberPath(path, parts)) {
+        return IdentifyMember(path);
+    }
     off_t length = 0;
     int error = 0;
     const FileDescriptor image = OpenImageFile(path, length, error);

@@ -15,8 +15,9 @@ constexpr const char* kShortImageNotice = "Image specified is less than .25 Mbit
 
 struct Identification {
     // The file was opened and identified. When it was not, console holds the message that says
-    // so (as printed, with its blank lines), error the same message alone and openError the
-    // system's reason (an errno value, or 0 when the path names no regular file).
+    // so (as printed, with its blank lines), error the same message alone (for a member of an
+    // archive, with a line that says why) and openError the system's reason (an errno value, or
+    // 0 when the path names no regular file or a member).
     bool identified = false;
     std::string error;
     int openError = 0;
@@ -30,7 +31,8 @@ struct Identification {
     const std::string& Console() const { return report.console; }
 };
 
-// Opens and identifies the image at path.
+// Opens and identifies the image at path, which may name a member of an archive as
+// "ARCHIVE:MEMBER" (memberpath.h); error then also says why a member could not be read.
 Identification IdentifyImage(const char* path);
 // What the identification says of an image at path that cannot be opened, for the system's
 // reason error (an errno value, or 0 when the path names no regular file).

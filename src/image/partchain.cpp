@@ -90,7 +90,7 @@ PartChain::Step PartChain::Next(ChainPart& part, std::string& reason) {
     }
     part = ChainPart();
     part.path = fTried;
-    part.file = OpenPartFile(fTried, reason);
+    part.file = fOpener(fTried, reason);
     if (!part.file.IsOpen() || fstat(part.file.Get(), &part.status) != 0) {
         if (part.file.IsOpen()) {
             reason = std::strerror(errno);
@@ -152,9 +152,9 @@ std::string PartRefusal(const ChainPart& part) {
     return {};
 }
 
-ChainFailure CheckChain(const std::string& first, CheckedChain& chain) {
+ChainFailure CheckChain(const std::string& first, CheckedChain& chain, PartOpener opener) {
     chain = CheckedChain();
-    PartChain walk(first);
+    PartChain walk(first, opener);
     for (;;) {
         ChainPart part;
         ChainFailure failure;

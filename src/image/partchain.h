@@ -31,6 +31,12 @@ std::string PathWithoutExtension(const std::string& path);
 // as nothing.
 FileDescriptor OpenPartFile(const std::string& path, std::string& reason);
 
+// How a chain opens its files by their names: OpenPartFile for files in a folder; a room above,
+// whose images lie elsewhere (a member of an archive, named "ARCHIVE:MEMBER"), passes its own.
+// It gives a descriptor that reads from the part's first byte as a regular file of the part's
+// length does, or none with reason for the user.
+using PartOpener = FileDescriptor (*)(const std::string& name, std::string& reason);
+
 // The 8 KB blocks of image data that a part file of size bytes holds after its 512-byte copier
 // header, a last partial block counted as a block.
 uint32_t BlocksHeld(off_t size);
@@ -66,7 +72,8 @@ struct ChainPart {
 // one follows (bit 6 of its mode byte), and the next one's name follows from the one before.
 class PartChain {
 public:
-    explicit PartChain(std::string first) : fNext(std::move(first)) {}
+    explicit PartChain(std::string first, PartOpener opener = OpenPartFile)
+        : fOpener(opener), fNext(std::move(first)) {}
 
     enum class Step {
         kPart,       // the next part file is open, its header read
@@ -82,6 +89,7 @@ public:
     const std::string& Previous() const { return fPrevious; }
 
 private:
+    PartOpener fOpener;
     std::string fNext;
     std::string fTried;
     std::string fPrevious;
@@ -122,4 +130,5 @@ struct ChainFailure {
 // Opens and checks every part file of the image whose first part file is at first, before
 // anything is sent or written: the copier must never start on part of an image, nor a joined
 // file hold part of one. A bare first file (no copier header) is the whole image.
-ChainFailure CheckChain(const std::string& first, CheckedChain& chain);
+ChainFailure CheckChain(const std::string& first, CheckedChain& chain,
+                        PartOpener opener = OpenPartFile);

@@ -8,7 +8,14 @@
 #include "swcview.h"
 
 void SwcView::StartTransfer() {
-    link.Transfer(ResolveChosenEntry(), headermap);
+    std::string note;
+    std::string refusal;
+    const std::string image = ChosenImage(true, note, refusal);
+    if (image.empty()) {
+        StopAlert(refusal + "\nNothing was sent to the copier.");
+        return;
+    }
+    link.Transfer(image.c_str(), headermap);
 }
 
 void SwcView::Unlock() {
@@ -46,6 +53,10 @@ void SwcView::Warning(const std::string& text) {
 }
 
 void SwcView::Fault(LinkResult, const std::string& text) {
+    StopAlert(text);
+}
+
+void SwcView::StopAlert(const std::string& text) {
     std::printf("\n%s\n", text.c_str());
     std::fflush(stdout);
     // A failure: the action stopped short, so the alert carries the stop icon.

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "commandline.h"
+#include "memberpath.h"
 #include "quitontermination.h"
 #include "swcview.h"
 #include "swcwindow.h"
@@ -20,9 +21,15 @@ SwcApp::SwcApp() : BApplication(APP_SIG) {
 void SwcApp::ArgvReceived(int32 argc, char** argv) {
     BMessage refs(B_REFS_RECEIVED);
     for (const std::string& file : ReadCommandLine(argc, argv).files) {
+        // "ARCHIVE:MEMBER" is the archive's entry with the member beside it.
+        MemberPathParts parts;
+        if (!SplitMemberPath(file, parts)) {
+            parts = {file, {}};
+        }
         entry_ref ref;
-        if (get_ref_for_path(file.c_str(), &ref) == B_OK) {
+        if (get_ref_for_path(parts.archive.c_str(), &ref) == B_OK) {
             refs.AddRef("refs", &ref);
+            refs.AddString(kMemberField, parts.member.c_str());
         } else {
             std::fprintf(stderr, "dravlet: cannot open %s: its folder does not exist\n",
                          file.c_str());

@@ -1,5 +1,6 @@
 #include "swcview.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Messenger.h>
 
@@ -15,9 +16,10 @@ constexpr const char* kCreditLine2 = "Super NES images and Super Wild Card";
 constexpr const char* kCreditLine3 = "Free software";
 
 // What the file panel lists: the images first, by the names copiers and tools give them (split
-// images end in .1, .2, ...: the first part is the one to choose); everything when the user asks.
+// images end in .1, .2, ...: the first part is the one to choose), and the archives collections
+// keep them in; everything when the user asks.
 constexpr const char* kImageFilterLabel = "Super NES images";
-constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1";
+constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z";
 constexpr const char* kAllFilesLabel = "All files";
 constexpr const char* kAllFilesPattern = "*";
 // Where the file panel keeps the folder of the last choice, for the next run to open in.
@@ -156,6 +158,7 @@ void SwcView::MessageReceived(BMessage* message) {
             if (message->FindRef("refs", &imageref) != B_OK) {
                 break;
             }
+            imagemember.clear();
             if (is_transfer) {
                 StartTransfer();
             } else {
@@ -166,7 +169,10 @@ void SwcView::MessageReceived(BMessage* message) {
             // Files dropped on the panel, or opened from the command line or the desktop: each is
             // identified as a choice after Information is, and the last one stays on show. A
             // Transfer waiting for its choice in the file panel keeps waiting for it.
+            // A command line's "ARCHIVE:MEMBER" comes as the archive's entry with its member.
             for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
+                const char* member = nullptr;
+                imagemember = message->FindString(kMemberField, i, &member) == B_OK ? member : "";
                 DisplayInfo();
             }
             break;
@@ -187,7 +193,17 @@ const char* SwcView::ResolveChosenEntry() {
 }
 
 void SwcView::DisplayInfo() {
-    getcinfo(ResolveChosenEntry());
+    std::string note;
+    std::string refusal;
+    const std::string image = ChosenImage(false, note, refusal);
+    if (image.empty()) {
+        StopAlert(refusal);
+        return;
+    }
+    getcinfo(image.c_str());
+    if (!note.empty()) {
+        (new BAlert("Dravlet", note.c_str(), "OK"))->Go();
+    }
 }
 
 void SwcView::Pulse() {}

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "copierlink.h"
+#include "namedimage.h"
 
 // Application signature.
 extern const char* APP_SIG;
@@ -37,6 +38,10 @@ enum : uint32 {
     kRunCartCommand = 0x52554E,
 };
 
+// The field of a B_SIMPLE_DATA message that holds, beside each entry under "refs", the member of
+// the archive it names ("" for none), for a command line's "ARCHIVE:MEMBER".
+constexpr const char* kMemberField = "dravlet:member";
+
 class SwcView : public BView, private LinkObserver {
 public:
     explicit SwcView(BRect frame);
@@ -51,6 +56,11 @@ public:
     // The chosen entry (imageref) as the path of the file it stands for, kept in imagepath; "" if
     // it names none.
     const char* ResolveChosenEntry();
+    // The image the chosen entry stands for: its path, with the member named with it
+    // (imagemember) as "ARCHIVE:MEMBER"; an archive alone stands for its one image, and for
+    // Information for the first of several (note then names them all). "" when an archive holds
+    // no image (or for Transfer several) or cannot be read; refusal then says why.
+    std::string ChosenImage(bool transfer, std::string& note, std::string& refusal);
 
     // Identifies the image at path and shows it: the nine value labels, the report on standard
     // output, an alert for an image that cannot be opened or is very short. identified says
@@ -68,6 +78,9 @@ public:
 
     BPath imagepath;
     entry_ref imageref;
+    // The member of the archive imageref names that a command line named as "ARCHIVE:MEMBER";
+    // empty for a file chosen in the file panel or dropped.
+    std::string imagemember;
     int format = 0;
     BBox* infobox = nullptr;
     BFilePanel* filepanel = nullptr;
@@ -97,10 +110,14 @@ public:
     BStringView* sview20 = nullptr;
     BStringView* sview21 = nullptr;
 
-    // The port session, the handshake, the frames and the upload of the copier actions.
-    CopierLink link{*this};
+    // The port session, the handshake, the frames and the upload of the copier actions, which
+    // take images inside archives too.
+    CopierLink link{*this, OpenNamedImage};
 
 private:
+    // Something that stopped an action: on the console and in an alert with the stop icon.
+    void StopAlert(const std::string& text);
+
     // What the copier link tells the panel: the title shows each block's progress, the console
     // its countdown, notices and warnings, an alert each fault.
     ImageToSend IdentifyForTransfer(const char* path) override;

@@ -1,32 +1,22 @@
 #include "imagehashes.h"
 
-#include <openssl/err.h>
-#include <openssl/evp.h>
+// libcrypto's own functions for each hash, not its EVP interface (deprecated for new code in
+// OpenSSL 3, but kept, and what its EVP providers run underneath): EVP reaches every algorithm
+// through its providers, which brings the whole of libcrypto into the static dravlet-cli and
+// makes every short run of it start a third slower, hashes or not.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
+#include <openssl/sha.h>
 #include <zlib.h>
 
 #include <algorithm>
 
 namespace {
 
-struct ContextFree {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-struct AlgorithmFree {
-    void operator()(EVP_MD* algorithm) const { EVP_MD_free(algorithm); }
-};
-using Context = std::unique_ptr<EVP_MD_CTX, ContextFree>;
-using Algorithm = std::unique_ptr<EVP_MD, AlgorithmFree>;
-
-// libcrypto's reason for its last failure, or what was being done when it gave none.
+// What failed, for the user. libcrypto's error queue is left alone: reading it brings in the
+// library's initialisation, and with it every other part of it.
 std::string CryptoFailure(const char* doing) {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
-    if (code == 0) {
-        return std::string("the system's OpenSSL library failed to ") + doing;
-    }
-    char reason[256];
-    ERR_error_string_n(code, reason, sizeof reason);
-    return std::string("the system's OpenSSL library failed to ") + doing + ": " + reason;
+    return std::string("the system's OpenSSL library failed to ") + doing;
 }
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -54,28 +44,13 @@ std::string Hex(std::span<const unsigned char> bytes) {
 // The four hashes of one run of the file (the ROM data, or the whole file), fed as it passes.
 class ImageHasher::DigestRun {
 public:
-    DigestRun()
-        : fMd5(EVP_MD_fetch(nullptr, "MD5", nullptr)),
-          fSha1(EVP_MD_fetch(nullptr, "SHA1", nullptr)),
-          fSha256(EVP_MD_fetch(nullptr, "SHA256", nullptr)),
-          fMd5Context(EVP_MD_CTX_new()),
-          fSha1Context(EVP_MD_CTX_new()),
-          fSha256Context(EVP_MD_CTX_new()) {}
-
     bool Begin(std::string& error) {
         fDigests = Digests();
         fDigests.crc32 = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
         fFailed = false;
-        const std::array<std::pair<EVP_MD_CTX*, EVP_MD*>, 3> starts = {
-            {{fMd5Context.get(), fMd5.get()},
-             {fSha1Context.get(), fSha1.get()},
-             {fSha256Context.get(), fSha256.get()}}};
-        for (const auto& [context, algorithm] : starts) {
-            if (context == nullptr || algorithm == nullptr ||
-                EVP_DigestInit_ex(context, algorithm, nullptr) != 1) {
-                error = CryptoFailure("start the MD5, SHA-1 and SHA-256 hashes");
-                return false;
-            }
+        if (MD5_Init(&fMd5) != 1 || SHA1_Init(&fSha1) != 1 || SHA256_Init(&fSha256) != 1) {
+            error = CryptoFailure("start the MD5, SHA-1 and SHA-256 hashes");
+            return false;
         }
         return true;
     }
@@ -83,15 +58,15 @@ public:
     void Add(const unsigned char* bytes, std::size_t count) {
         fDigests.bytes += count;
         fDigests.crc32 = static_cast<std::uint32_t>(crc32_z(fDigests.crc32, bytes, count));
-        fFailed |= EVP_DigestUpdate(fMd5Context.get(), bytes, count) != 1;
-        fFailed |= EVP_DigestUpdate(fSha1Context.get(), bytes, count) != 1;
-        fFailed |= EVP_DigestUpdate(fSha256Context.get(), bytes, count) != 1;
+        fFailed |= MD5_Update(&fMd5, bytes, count) != 1;
+        fFailed |= SHA1_Update(&fSha1, bytes, count) != 1;
+        fFailed |= SHA256_Update(&fSha256, bytes, count) != 1;
     }
 
     bool Finish(Digests& digests, std::string& error) {
-        fFailed |= EVP_DigestFinal_ex(fMd5Context.get(), fDigests.md5.data(), nullptr) != 1;
-        fFailed |= EVP_DigestFinal_ex(fSha1Context.get(), fDigests.sha1.data(), nullptr) != 1;
-        fFailed |= EVP_DigestFinal_ex(fSha256Context.get(), fDigests.sha256.data(), nullptr) != 1;
+        fFailed |= MD5_Final(fDigests.md5.data(), &fMd5) != 1;
+        fFailed |= SHA1_Final(fDigests.sha1.data(), &fSha1) != 1;
+        fFailed |= SHA256_Final(fDigests.sha256.data(), &fSha256) != 1;
         if (fFailed) {
             error = CryptoFailure("hash the data");
             return false;
@@ -101,8 +76,9 @@ public:
     }
 
 private:
-    Algorithm fMd5, fSha1, fSha256;
-    Context fMd5Context, fSha1Context, fSha256Context;
+    MD5_CTX fMd5{};
+    SHA_CTX fSha1{};
+    SHA256_CTX fSha256{};
     Digests fDigests;
     bool fFailed = false;
 };

@@ -51,8 +51,8 @@ public:
     ImageHasher& operator=(const ImageHasher&) = delete;
 
     // Starts an image whose ROM data follows a copier header of copierHeader bytes (0 for a bare
-    // image). False, with the reason in error, when the system's libcrypto does not offer one of
-    // the hashes (an OpenSSL in FIPS mode refuses MD5).
+    // image). False, with the reason in error, when the system's libcrypto cannot start one of
+    // the hashes.
     bool Begin(std::uint64_t copierHeader, std::string& error);
 
     void Add(std::uint64_t offset, const unsigned char* bytes, std::size_t count) override;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "archive_maker.h"
 #include "bare_image.h"
 #include "file_bytes.h"
 
@@ -157,6 +158,15 @@ Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     return {path, path};
 }
 
+// A zip of one game beside a text, as collections keep their images: taken as the game.
+Scene ZipOfOneGame(const std::string& folder) {
+    const std::string path = In(folder, "game.zip");
+    const wire::Bytes game = CopierFile(4, 0);
+    archivetest::WriteArchive(path, archivetest::Form::kZip,
+                              {{"readme.txt", "a text"}, {"game.swc", {game.begin(), game.end()}}});
+    return {path, ""};
+}
+
 Scene NoFile(const std::string&) {
     return {"", ""};
 }
@@ -209,7 +219,8 @@ std::string ShorterThanAHeader(const std::string& length) {
 }
 const std::string kNextPartNotAFile =
     "Cannot open the part file {folder}/GAME%nB.SWC: it is not a regular file.\nNothing was "
-    "sent to the copier. Put all part files of the image in one folder and try again.";
+    "sent to the copier. Put all part files of the image in one folder, or in one archive, and "
+    "try again.";
 // A header that counts no blocks would start an empty image.
 const std::string kCountsNoBlocks =
     "The part file {chosen} was not sent: its copier header counts 0 blocks of 8 KB.\nNothing "
@@ -229,7 +240,8 @@ const std::string kRecordLost =
     "whole; try the action again.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nNothing was "
-    "sent to the copier. Put all part files of the image in one folder and try again.";
+    "sent to the copier. Put all part files of the image in one folder, or in one archive, and "
+    "try again.";
 
 using enum Action;
 using enum Port;
@@ -303,6 +315,7 @@ const std::vector<Case>& Cases() {
         NotOpened("RemovedAfterChoice", kInformation, RemovedAfterChoice, kAfterChoice),
         Identified("PercentName", kInformation, PercentName),
         Identified("NonAsciiName", kInformation, NonAsciiName),
+        Identified("ZipOfOneGame", kInformation, ZipOfOneGame),
 
         Refused("TransferEmptyFile", Sized<0>, kEmptyImage, {kShortImage}),
         Refused("TransferOneByte", Sized<1>, ShorterThanAHeader("1 byte"), {kShortImage}),
@@ -316,6 +329,7 @@ const std::vector<Case>& Cases() {
         NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kAfterChoice),
         Identified("TransferPercentName", kTransfer, PercentName),
         Identified("TransferNonAsciiName", kTransfer, NonAsciiName),
+        Identified("TransferZipOfOneGame", kTransfer, ZipOfOneGame),
         Refused("TransferPercentNameWithoutItsNextPart", PercentNameWithoutItsNextPart,
                 kPercentPartMissing),
         Refused("TransferWhoseNextPartIsAFifo", NextPartIsAFifo, kNextPartNotAFile),

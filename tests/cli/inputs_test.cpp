@@ -31,7 +31,7 @@ TEST(LargerThanAnyImage, IsReadThroughByNoneButPlainInfo) {
 
     const Outcome verify = RunProgram({"info", "--verify", huge});
     EXPECT_EQ(verify.status, kExitImageNotOpened) << verify.err;
-    EXPECT_NE(verify.err.find("\"" + huge + "\" could not be read for --verify: it is " + size +
+    EXPECT_NE(verify.err.find("\"" + huge + "\" could not be read whole: it is " + size +
                               " long, larger than any image a copier header can count"),
               std::string::npos)
         << verify.err;

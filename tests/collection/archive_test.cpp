@@ -157,6 +157,16 @@ TEST_P(EveryForm, OneReaderPassReadsEveryMember) {
     EXPECT_EQ(read, (std::vector<std::string>{kImageA, kImageB, kImageC}));
 }
 
+// Members passed over on the way to the one named: libarchive 3.6's 7-Zip reader loses its place
+// when it skips one of a multiple of 64 KB.
+TEST_P(EveryForm, AMemberAfterOnesPassedOverReadsWhole) {
+    fArchive.Write(GetParam().form, {{"first.sfc", synthetic::Pattern(65536, 4)},
+                                     {"second.sfc", synthetic::Pattern(262144, 5)},
+                                     {"a.sfc", kImageA}});
+    ArchiveFailure failure;
+    EXPECT_TRUE(fArchive.Read("a.sfc", failure) == kImageA) << failure.message;
+}
+
 TEST_P(EveryForm, AMemberOverTheBoundIsRefused) {
     // 65 MiB of one byte packs into little.
     fArchive.Write(GetParam().form, {{"big.sfc", std::string(65 << 20, '\x55')}});

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "archive_maker.h"
+#include "file_bytes.h"
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
@@ -251,6 +253,31 @@ TEST_F(PanelCommandsOnQt, ADroppedFileIsIdentifiedAsAChoiceAfterInformationIs) {
     });
 }
 
+// The image inside a zip, chosen in the dialog or dropped, as a collection keeps its images.
+TEST_F(PanelCommandsOnQt, AZipChosenOrDroppedShowsTheImageInsideIt) {
+    const Identified& image = kImages[1];
+    fixture::TempDir staging;
+    const std::string zip = (files.Path() / "set.zip").string();
+    archivetest::WriteArchive(
+        zip, archivetest::Form::kZip,
+        {{"roms/bandai.swc", testsupport::ReadText(image.image.WriteTo(staging.Path(), "x"))}});
+    Run([&] {
+        Press("button2");
+        Choose(zip);
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_EQ(ImagePath(), zip);
+
+        Press("button2");
+        Choose(kImages[0].image.WriteTo(files.Path(), kImages[0].file));
+        Settle();
+        ASSERT_TRUE(DropFiles(window, {zip}));
+        Settle();
+        EXPECT_EQ(ValueLabels(), image.labels);
+        EXPECT_FALSE(CopierWasOpened());
+    });
+}
+
 TEST_F(PanelCommandsOnQt, AFileDroppedWhileTransferWaitsForItsChoiceIsOnlyIdentified) {
     const Identified& image = kImages[1];
     const std::string path = image.image.WriteTo(files.Path(), image.file);
@@ -300,7 +327,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
     const Identified& image = kImages[0];
     fs::create_directory(files.Path() / "games");
     const std::string path = image.image.WriteTo(files.Path() / "games", "GAME.SFC");
-    for (const char* other : {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "notes.txt", "f.2"}) {
+    for (const char* other :
+         {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "g.zip", "h.7Z", "notes.txt", "f.2"}) {
         std::ofstream(files.Path() / "games" / other) << "x";
     }
     Run([&] {
@@ -308,9 +336,10 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
         kit_qt_test::OnGui([&] {
             QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
-            EXPECT_EQ(dialog->nameFilters(),
-                      QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1)",
-                                   "All files (*)"}));
+            EXPECT_EQ(
+                dialog->nameFilters(),
+                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z)",
+                             "All files (*)"}));
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
         });
         // Typed as a whole path while the dialog shows another folder.
@@ -320,8 +349,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
 
         Press("button2");
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
-        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc",
-                                              "d.FIG",    "e.mgd", "f.1"};
+        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc", "d.FIG",
+                                              "e.mgd",    "f.1",   "g.zip", "h.7Z"};
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
             return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)) == images;
         })) << "the images, whatever the case of their names, and nothing else";
@@ -335,7 +364,7 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
             dialog->selectNameFilter(dialog->nameFilters().back());
         });
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
-            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 8;
+            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 10;
         })) << "All files lists everything";
         kit_qt_test::OnGui(
             [&] { kit_qt_test::Backend().FilePanelDialog(panel->filepanel)->reject(); });

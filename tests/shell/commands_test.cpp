@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "archive_maker.h"
+#include "file_bytes.h"
 #include "image_fixture.h"
 #include "port_variable.h"
 #include "recording_backend.h"
@@ -74,6 +76,17 @@ protected:
     }
 
     bool PortWasOpened() const { return fs::exists(copier.Path() / "requests.log"); }
+    // A zip of the image, under the names given, with a text beside it.
+    std::string Zip(const std::vector<std::string>& names) const {
+        const std::string bytes = testsupport::ReadText(image);
+        std::vector<archivetest::Member> members = {{"readme.txt", "not an image"}};
+        for (const std::string& name : names) {
+            members.push_back({name, bytes});
+        }
+        const std::string zip = files.File("set.zip");
+        archivetest::WriteArchive(zip, archivetest::Form::kZip, members);
+        return zip;
+    }
     std::string Wire() const {
         std::ifstream in(copier.Path() / "wire.bin", std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -139,6 +152,70 @@ TEST_F(PanelCommands, TransferThenAChoiceIdentifiesAndUploads) {
     EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
     EXPECT_TRUE(PortWasOpened());
     EXPECT_FALSE(Wire().empty());
+}
+
+// A choice, a drop or the command line may name an archive: its image is what the panel shows and
+// what Transfer sends.
+TEST_F(PanelCommands, AZipsOneImageIsShownAndSent) {
+    const std::string zip = Zip({"games/panel.smc"});
+    Press(panel->button2);
+    Choose(zip);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    EXPECT_TRUE(backend.Alerts().empty());
+
+    Press(panel->button1);
+    Choose(zip);
+    Settle();
+    EXPECT_TRUE(backend.Alerts().empty()) << backend.Alerts().front().text;
+    const std::vector<uint8_t> bytes = testsupport::ReadBytes(image);
+    EXPECT_EQ(testsupport::ReadBytes(copier.File("memory.bin")),
+              std::vector<uint8_t>(bytes.begin() + 512, bytes.end()));
+}
+
+TEST_F(PanelCommands, AZipOfSeveralShowsTheFirstAndTransferRefusesIt) {
+    const std::string zip = Zip({"a.smc", "b.smc", "c.smc"});
+    Press(panel->button2);
+    Choose(zip);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    ASSERT_EQ(backend.Alerts().size(), 1u);
+    EXPECT_EQ(backend.Alerts()[0].text, fs::canonical(zip).string() +
+                                            " holds 3 images; the panel shows the first, a.smc. "
+                                            "The others: b.smc, c.smc.");
+
+    Press(panel->button1);
+    Choose(zip);
+    Settle();
+    ASSERT_EQ(backend.Alerts().size(), 2u);
+    EXPECT_EQ(backend.Alerts()[1].type, B_STOP_ALERT);
+    EXPECT_NE(backend.Alerts()[1].text.find("Nothing was sent to the copier."), std::string::npos);
+    EXPECT_FALSE(PortWasOpened());
+}
+
+// A command line's "ARCHIVE:MEMBER" comes as the archive's entry with the member beside it.
+TEST_F(PanelCommands, AMemberNamedBesideTheArchivesEntryIsShown) {
+    const std::string zip = files.File("set.zip");
+    fixture::HeaderFields header;
+    header.title = "OTHER";
+    archivetest::WriteArchive(
+        zip, archivetest::Form::kZip,
+        {{"x/other.smc", testsupport::ReadText(fixture::Image(4 * fixture::kMbit + 512)
+                                                   .Header(fixture::kHeaderedLoRomHeader, header)
+                                                   .WriteTo(files.Path(), "other.smc"))},
+         {"x/panel.smc", testsupport::ReadText(image)}});
+    BMessage open(B_SIMPLE_DATA);
+    entry_ref ref;
+    ASSERT_EQ(get_ref_for_path(zip.c_str(), &ref), B_OK);
+    open.AddRef("refs", &ref);
+    open.AddString(kMemberField, "x/other.smc");
+    open.AddRef("refs", &ref);
+    open.AddString(kMemberField, "x/panel.smc");
+    window->PostMessage(&open, panel);
+    Settle();
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST") << "the last one stays on show";
+    EXPECT_EQ(panel->imagemember, "x/panel.smc");
+    EXPECT_TRUE(backend.Alerts().empty());
 }
 
 TEST_F(PanelCommands, AReplyWithoutRefsDoesNothing) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hash_cases.h"
 #include "imagehashes.h"
 #include "imageverification.h"
 #include "regularfile.h"
@@ -19,41 +20,8 @@
 
 namespace {
 
-// One line of hashes.txt: how the image is made, and its hashes in hex (crc32, md5, sha1,
-// sha256), of the data and, for a headered one, of the whole file.
-struct HashCase {
-    std::string name;
-    std::size_t header = 0;
-    std::size_t data = 0;
-    std::uint32_t seed = 0;
-    std::array<std::string, 4> dataHex;
-    std::array<std::string, 4> fileHex;
-};
-
-void PrintTo(const HashCase& hashCase, std::ostream* out) {
-    *out << hashCase.name;
-}
-
-std::vector<HashCase> LoadCases() {
-    std::ifstream in(DRAVLET_FIXTURES "/hashes.txt");
-    std::vector<HashCase> cases;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        std::istringstream fields(line);
-        HashCase hashCase;
-        fields >> hashCase.name >> hashCase.header >> hashCase.data >> hashCase.seed;
-        for (std::string& hex : hashCase.dataHex) {
-            fields >> hex;
-        }
-        for (std::string& hex : hashCase.fileHex) {
-            fields >> hex;
-        }
-        cases.push_back(hashCase);
-    }
-    return cases;
-}
+using pythonhashes::HashCase;
+using pythonhashes::LoadCases;
 
 std::array<std::string, 4> HexOf(const Digests& digests) {
     return {HexCrc32(digests.crc32), Hex(digests.md5), Hex(digests.sha1), Hex(digests.sha256)};

@@ -1,0 +1,26 @@
+// What dravlet-cli info found over all its images, told as its exit status and, after a walk of
+// folders, as one line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+struct InfoTally {
+    std::size_t images = 0;   // identified
+    std::size_t notRead = 0;  // a file, member or archive that could not be opened or read whole
+    std::size_t checksumBad = 0;
+    std::size_t inDat = 0;
+    std::size_t notInDat = 0;  // not found by its data (its name may still be a game's)
+
+    // 1 when anything could not be read: what was not looked at weighs most; then 6 for a bad
+    // checksum, which a script that asked for --verify already looks for; then 11 for an image
+    // the DATs do not list; else 0.
+    int ExitStatus() const;
+};
+
+// "1,204 images: 1,180 in the DAT, 17 not, 7 checksum bad, 2 not read", with the parts of what
+// was asked for (verify: the checksums; dats: the DATs) and "not read" only when something was.
+std::string SummaryLine(const InfoTally& tally, bool verify, bool dats);
+
+// 1204 as "1,204".
+std::string WithThousands(std::size_t count);

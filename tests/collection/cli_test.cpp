@@ -1,0 +1,203 @@
+// dravlet-cli info on a collection, run as a user runs it: every image inside a zip, 7z or gz
+// identified as the same bytes are in a file of their own, a damaged member refused by its name
+// while the others are still read, ARCHIVE:MEMBER, and -r over a folder tree with a link loop.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive_maker.h"
+#include "commands.h"
+#include "image_fixture.h"
+#include "program_run.h"
+#include "synthetic_image.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archivetest::Form;
+using nlohmann::json;
+using testsupport::ProgramRun;
+using testsupport::TempDir;
+
+ProgramRun Cli(const std::vector<std::string>& arguments) {
+    return testsupport::RunProgram(DRAVLET_CLI, arguments);
+}
+
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(json::parse(line));
+    }
+    return objects;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string BytesOf(const fixture::Image& image) {
+    const TempDir staging;
+    return FileText(image.WriteTo(staging.Path(), "image"));
+}
+
+// Images of different layouts, so that a member shown as another would be seen.
+const std::string kLoRom = BytesOf(
+    fixture::Image(fixture::kHeadered8Mbit)
+        .Header(fixture::kHeaderedLoRomHeader, {.title = "LOROM GAME", .sizeExponent = 10}));
+const std::string kHiRom = BytesOf(
+    fixture::Image(fixture::kHeaderless8Mbit)
+        .ChecksumPair(fixture::kHeaderlessChecksumPair, 0, 0xFFFF)
+        .Header(fixture::kHeaderlessHiRomHeader, {.title = "HIROM GAME", .sizeExponent = 10}));
+
+void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct FormCase {
+    const char* name;
+    Form form;
+    const char* archive;
+};
+
+class InfoOnAnArchive : public testing::TestWithParam<FormCase> {};
+
+// A member is identified as the same bytes are in a file: everything but the path agrees.
+TEST_P(InfoOnAnArchive, IdentifiesEachImageAsItsOwnFileWouldBe) {
+    TempDir directory;
+    const std::string archive = directory.File(GetParam().archive);
+    const bool gzip = GetParam().form == Form::kGzip;
+    const std::vector<archivetest::Member> members =
+        gzip ? std::vector<archivetest::Member>{{"lorom.smc", kLoRom}}
+             : std::vector<archivetest::Member>{
+                   {"lorom.smc", kLoRom}, {"notes.txt", "not an image"}, {"sub/hirom.sfc", kHiRom}};
+    archivetest::WriteArchive(archive, GetParam().form, members);
+    const std::string before = FileText(archive);
+    std::vector<std::string> files = {directory.File("lorom.smc"), directory.File("hirom.sfc")};
+    Write(files[0], kLoRom);
+    Write(files[1], kHiRom);
+    if (gzip) {
+        files.pop_back();
+    }
+
+    std::vector<std::string> arguments = {"info", "--json", "--verify", archive};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    const ProgramRun run = Cli(arguments);
+    EXPECT_EQ(run.err, "");
+    std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2 * files.size()) << run.out;
+    const std::string lorom = gzip ? "lorom" : "lorom.smc";
+    EXPECT_EQ(objects[0]["path"], archive + ":" + lorom);
+    if (!gzip) {
+        EXPECT_EQ(objects[1]["path"], archive + ":sub/hirom.sfc") << "notes.txt is no image";
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        json fromFile = objects[files.size() + i];
+        EXPECT_EQ(fromFile["path"], files[i]);
+        fromFile.erase("path");
+        objects[i].erase("path");
+        EXPECT_EQ(objects[i], fromFile);
+    }
+    EXPECT_TRUE(FileText(archive) == before) << "the archive was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InfoOnAnArchive,
+                         testing::Values(FormCase{"Zip", Form::kZip, "set.zip"},
+                                         FormCase{"SevenZip", Form::kSevenZip, "set.7z"},
+                                         FormCase{"Gzip", Form::kGzip, "lorom.gz"}),
+                         [](const testing::TestParamInfo<FormCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
+TEST(InfoOnAnArchive, RefusesADamagedMemberByItsNameAndReadsTheOthers) {
+    TempDir directory;
+    const std::string zip = directory.File("set.zip");
+    archivetest::WriteArchive(zip, Form::kZipStored, {{"a.smc", kLoRom}, {"b.sfc", kHiRom}});
+    std::string bytes = FileText(zip);
+    bytes[archivetest::OffsetOf(zip, kLoRom) + 70000] ^= 0x01;
+    Write(zip, bytes);
+
+    const ProgramRun run = Cli({"info", zip, zip + ":b.sfc"});
+    EXPECT_EQ(run.status, kExitImageNotOpened);
+    EXPECT_NE(run.err.find("dravlet-cli info: " + zip + ":a.smc is damaged ("), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("File: " + zip + ":a.smc\n\nVelk Error:  Cannot open input file \"" +
+                           zip + ":a.smc.\"\n"),
+              std::string::npos)
+        << run.out;
+    // Once from the archive, once by its name.
+    std::size_t shown = 0;
+    for (std::size_t at = run.out.find("Title: HIROM GAME"); at != std::string::npos;
+         at = run.out.find("Title: HIROM GAME", at + 1)) {
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2u) << run.out;
+}
+
+TEST(InfoOnAnArchive, RefusesAFileThatIsNoArchive) {
+    TempDir directory;
+    const std::string zip = directory.File("set.zip");
+    Write(zip, kLoRom);
+    const ProgramRun run = Cli({"info", "--json", zip});
+    EXPECT_EQ(run.status, kExitImageNotOpened);
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]["path"], zip);
+    EXPECT_EQ(objects[0]["error"].get<std::string>().rfind(zip + ": not a readable zip", 0), 0u)
+        << objects[0];
+    EXPECT_FALSE(objects[0].contains("labels")) << "the zip's own bytes are no image";
+}
+
+// A tree as collections keep one: images and archives among other files, a link back up the tree.
+TEST(InfoRecursive, WalksTheTreeInOrderOnceAndSumsItUp) {
+    TempDir directory;
+    const fs::path tree = directory.Path() / "roms";
+    fs::create_directories(tree / "b-sub" / "deeper");
+    Write(tree / "c.smc", kLoRom);
+    Write(tree / "a.sfc", kHiRom);
+    Write(tree / "notes.txt", "not an image");
+    archivetest::WriteArchive(tree / "b-sub" / "set.zip", Form::kZip,
+                              {{"x.smc", kLoRom}, {"y.sfc", kHiRom}});
+    Write(tree / "b-sub" / "deeper" / "d.sfc", kHiRom);
+    fs::create_directory_symlink("../..", tree / "b-sub" / "deeper" / "loop");
+
+    const ProgramRun run = Cli({"info", "-r", "--verify", tree.string()});
+    std::vector<std::string> shown;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("File: ", 0) == 0) {
+            shown.push_back(line.substr(6));
+        }
+    }
+    const std::string root = tree.string() + "/";
+    EXPECT_EQ(shown, (std::vector<std::string>{root + "a.sfc", root + "b-sub/deeper/d.sfc",
+                                               root + "b-sub/set.zip:x.smc",
+                                               root + "b-sub/set.zip:y.sfc", root + "c.smc"}));
+    // The headered LoROM images hold no checksum the fixture filled in; the HiROM ones have a
+    // pair, but not the sum of their data.
+    EXPECT_EQ(run.status, kExitBadChecksum) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), "5 images: 5 checksum bad\n");
+}
+
+TEST(InfoRecursive, TakesNamedMembersAndSaysWhatItCannotWalk) {
+    TempDir directory;
+    const std::string zip = directory.File("set.zip");
+    archivetest::WriteArchive(zip, Form::kZip, {{"x.smc", kLoRom}, {"y.sfc", kHiRom}});
+    const std::string missing = directory.File("missing");
+    const ProgramRun run = Cli({"info", "-r", zip + ":y.sfc", missing});
+    EXPECT_EQ(run.status, kExitImageNotOpened);
+    EXPECT_NE(run.out.find("File: " + zip + ":y.sfc\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("dravlet-cli info: " + missing + ": No such file or directory"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("\n\n") + 2), "1 image: 1 not read\n");
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// dravlet-cli info --hash and --dat run as a user runs them: the hashes are those Python's
+// hashlib and zlib gave for the same bytes (fixtures/hashes.txt), and each synthetic image is
+// named by its entry in either form of DAT (fixtures/synthetic-*.dat), with or without a copier
+// header, as a file or inside a zip; an image the DAT lacks ends the run with 11, after all files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "archive_maker.h"
+#include "commands.h"
+#include "hash_cases.h"
+#include "program_run.h"
+#include "synthetic_image.h"
+#include "temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using pythonhashes::HashCase;
+using testsupport::ProgramRun;
+using testsupport::RunProgram;
+using testsupport::TempDir;
+
+const std::string kLogiqx = DRAVLET_FIXTURES "/synthetic-logiqx.dat";
+const std::string kClrMamePro = DRAVLET_FIXTURES "/synthetic-clrmamepro.dat";
+
+ProgramRun Cli(const std::vector<std::string>& arguments) {
+    return RunProgram(DRAVLET_CLI, arguments);
+}
+
+std::string Write(const TempDir& directory, const std::string& name, const std::string& bytes) {
+    const std::string path = directory.File(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> objects;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        objects.push_back(json::parse(line));
+    }
+    return objects;
+}
+
+json Hashes(const std::array<std::string, 4>& hex, std::size_t bytes) {
+    return {
+        {"crc32", hex[0]}, {"md5", hex[1]}, {"sha1", hex[2]}, {"sha256", hex[3]}, {"bytes", bytes}};
+}
+
+// The cases whose length tells what they hold, as the identification reads a length: a copier
+// header exactly when it is no multiple of 1024 bytes.
+std::vector<HashCase> CasesTheLengthTells() {
+    std::vector<HashCase> cases;
+    for (const HashCase& hashCase : pythonhashes::LoadCases()) {
+        if ((hashCase.header > 0) == ((hashCase.header + hashCase.data) % 1024 != 0)) {
+            cases.push_back(hashCase);
+        }
+    }
+    return cases;
+}
+
+TEST(InfoHash, IsWhatPythonsHashlibAndZlibGive) {
+    const std::vector<HashCase> cases = CasesTheLengthTells();
+    ASSERT_GE(cases.size(), 4u) << "the fixture has bare and headered cases";
+    TempDir directory;
+    std::vector<std::string> arguments = {"info", "--json", "--hash"};
+    for (const HashCase& hashCase : cases) {
+        arguments.push_back(Write(directory,
+                                  hashCase.name + (hashCase.header > 0 ? ".smc" : ".sfc"),
+                                  synthetic::Image(hashCase.header, hashCase.data, hashCase.seed)));
+    }
+    const ProgramRun run = Cli(arguments);
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), cases.size()) << run.out;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        json expected = Hashes(cases[i].dataHex, cases[i].data);
+        expected["file"] = cases[i].header > 0
+                               ? Hashes(cases[i].fileHex, cases[i].header + cases[i].data)
+                               : json(nullptr);
+        EXPECT_EQ(objects[i]["hash"], expected);
+    }
+}
+
+TEST(InfoHash, TextLinesNameTheDataAndTheWholeFile) {
+    const std::vector<HashCase> cases = pythonhashes::LoadCases();
+    const auto headered = std::find_if(cases.begin(), cases.end(),
+                                       [](const HashCase& c) { return c.name == "headered-256k"; });
+    ASSERT_NE(headered, cases.end());
+    TempDir directory;
+    const std::string path =
+        Write(directory, "game.smc", synthetic::Image(headered->header, headered->data, 4));
+    const ProgramRun run = Cli({"info", "--hash", path});
+    EXPECT_EQ(run.status, kExitDone) << run.err;
+    const char* names[] = {"CRC32", "MD5", "SHA-1", "SHA-256"};
+    std::string lines;
+    for (std::size_t i = 0; i < 4; ++i) {
+        lines += std::string(names[i]) + ": " + headered->dataHex[i] + "\n";
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        lines += std::string("Whole file ") + names[i] + ": " + headered->fileHex[i] + "\n";
+    }
+    EXPECT_NE(run.out.find("Intro/Trainer: "), std::string::npos);
+    EXPECT_EQ(run.out.substr(run.out.size() - lines.size()), lines) << run.out;
+}
+
+// A synthetic image checked against the DATs, as fixtures/make_fixtures.py made its entries, and
+// what the DAT must say of it.
+struct Listed {
+    const char* file;
+    std::size_t header;
+    std::size_t data;
+    std::uint32_t seed;
+    const char* status;
+    const char* game;  // nullptr: none
+    const char* matchedBy;
+};
+
+const Listed kImages[] = {
+    {"Alpha (USA).sfc", 0, 262144, 11, "verified", "Alpha (USA)", "sha1"},
+    // The same data behind a copier header: what the DAT lists is the data without it.
+    {"alpha.smc", 512, 262144, 11, "verified", "Alpha (USA)", "sha1"},
+    {"Beta (Europe).sfc", 0, 131072, 21, "verified", "Beta (Europe)", "size+crc32"},
+    // Listed as a copier file, header and all.
+    {"Gamma (Japan).swc", 512, 131072, 31, "verified", "Gamma (Japan)", "sha1+header"},
+    {"Delta (USA).sfc", 0, 131072, 42, "data differs", "Delta (USA)", nullptr},
+};
+const Listed kAbsent = {"Unknown.sfc", 0, 131072, 51, "not found", nullptr, nullptr};
+
+json ExpectedDat(const Listed& image) {
+    const auto orNull = [](const char* text) { return text ? json(text) : json(nullptr); };
+    return {{"game", orNull(image.game)},
+            {"rom", image.game ? json(std::string(image.game) + ".sfc") : json(nullptr)},
+            {"status", image.status},
+            {"matched_by", orNull(image.matchedBy)}};
+}
+
+std::string Bytes(const Listed& image) {
+    return synthetic::Image(image.header, image.data, image.seed);
+}
+
+class InfoDat : public testing::TestWithParam<std::string> {};
+
+TEST_P(InfoDat, NamesEachImagesEntryAsAFileOrInsideAZip) {
+    TempDir directory;
+    std::vector<archivetest::Member> members;
+    std::vector<std::string> arguments = {"info", "--json", "--dat", GetParam()};
+    for (const Listed& image : kImages) {
+        arguments.push_back(Write(directory, image.file, Bytes(image)));
+        members.push_back({std::string("set/") + image.file, Bytes(image)});
+    }
+    const std::string zip = directory.File("set.zip");
+    archivetest::WriteArchive(zip, archivetest::Form::kZip, members);
+    arguments.push_back(zip);
+
+    const ProgramRun run = Cli(arguments);
+    EXPECT_EQ(run.status, kExitNotInDat) << "Delta's data is not the listed one" << run.err;
+    const std::vector<json> objects = JsonLines(run.out);
+    const std::size_t count = std::size(kImages);
+    ASSERT_EQ(objects.size(), 2 * count) << run.out;
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+        const Listed& image = kImages[i % count];
+        SCOPED_TRACE(objects[i]["path"].dump());
+        EXPECT_EQ(objects[i]["dat"], ExpectedDat(image));
+        if (i >= count) {
+            EXPECT_EQ(objects[i]["path"], zip + ":set/" + image.file);
+        }
+    }
+}
+
+TEST_P(InfoDat, EndsWithElevenForAnImageItLacksAfterAllFiles) {
+    TempDir directory;
+    const std::string absent = Write(directory, kAbsent.file, Bytes(kAbsent));
+    const std::string found = Write(directory, kImages[0].file, Bytes(kImages[0]));
+    const ProgramRun run = Cli({"info", "--dat", GetParam(), absent, found});
+    EXPECT_EQ(run.status, kExitNotInDat) << run.err;
+    EXPECT_NE(run.out.find("File: " + found), std::string::npos) << "the files after it are read";
+    EXPECT_NE(run.out.find("\nDAT: not in the DAT\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nDAT: Alpha (USA) [verified]\n"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, InfoDat, testing::Values(kLogiqx, kClrMamePro),
+                         [](const testing::TestParamInfo<std::string>& test) {
+                             return test.param == kLogiqx ? "Logiqx" : "ClrMamePro";
+                         });
+
+TEST(InfoDat, TellsTheNameOfAGameWhoseDataDiffers) {
+    TempDir directory;
+    const ProgramRun run =
+        Cli({"info", "--dat", kLogiqx, Write(directory, kImages[4].file, Bytes(kImages[4]))});
+    EXPECT_EQ(run.status, kExitNotInDat);
+    EXPECT_NE(run.out.find("\nDAT: the name is that of Delta (USA), but the data differs (a hack, "
+                           "a bad dump or another revision)\n"),
+              std::string::npos)
+        << run.out;
+}
+
+// A file not read goes before a bad checksum, and that before an image the DAT lacks.
+TEST(InfoDat, ExitStatusesTakeTheirOrder) {
+    TempDir directory;
+    const std::string absent = Write(directory, kAbsent.file, Bytes(kAbsent));
+    const std::string missing = directory.File("missing.sfc");
+    EXPECT_EQ(Cli({"info", "--dat", kLogiqx, absent}).status, kExitNotInDat);
+    // Synthetic bytes hold no good checksum.
+    EXPECT_EQ(Cli({"info", "--verify", "--dat", kLogiqx, absent}).status, kExitBadChecksum);
+    EXPECT_EQ(Cli({"info", "--verify", "--dat", kLogiqx, absent, missing}).status,
+              kExitImageNotOpened);
+}
+
+struct BadDat {
+    const char* name;
+    const char* text;   // nullptr: no such file
+    const char* where;  // what standard error must say after the file's name
+};
+
+const BadDat kBadDats[] = {
+    {"Missing", nullptr, ": No such file or directory"},
+    {"UnclosedXml", "<?xml version=\"1.0\"?>\n<datafile>\n<game name=\"A\">\n", ", line "},
+    {"BadCrc",
+     "clrmamepro (\n name \"x\"\n)\ngame (\n name \"A\"\n rom ( name \"A.sfc\" size 4 crc "
+     "XYZ )\n)\n",
+     ", line 6: "},
+};
+
+class InfoBadDat : public testing::TestWithParam<BadDat> {};
+
+TEST_P(InfoBadDat, IsRefusedBeforeAnyImageWithItsFileAndLine) {
+    TempDir directory;
+    const std::string dat = directory.File("bad.dat");
+    if (GetParam().text != nullptr) {
+        Write(directory, "bad.dat", GetParam().text);
+    }
+    const std::string image = Write(directory, kImages[0].file, Bytes(kImages[0]));
+    const ProgramRun run = Cli({"info", "--dat", kLogiqx, "--dat", dat, image});
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.out, "") << "no image is looked at";
+    EXPECT_NE(run.err.find(dat + GetParam().where), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dats, InfoBadDat, testing::ValuesIn(kBadDats),
+                         [](const testing::TestParamInfo<BadDat>& test) {
+                             return test.param.name;
+                         });
+
+}  // namespace
