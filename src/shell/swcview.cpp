@@ -4,6 +4,11 @@
 #include <AppDefs.h>
 #include <Messenger.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
 #include "identification.h"
 #include "panellayout.h"
 
@@ -26,6 +31,20 @@ constexpr const char* kAllFilesPattern = "*";
 constexpr const char* kLastFolderSetting = "dravlet/last-folder";
 
 constexpr float kBoxFontSize = 10;
+
+// What the entry at path is, when it is there and no file to identify: a folder, a FIFO, a
+// device; nullptr for a regular file, or for one that is not there (the identification's own
+// message says so).
+const char* NoFileToIdentify(const char* path) {
+    struct stat status;
+    if (path == nullptr || *path == '\0' || stat(path, &status) != 0 || S_ISREG(status.st_mode)) {
+        return nullptr;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "a folder";
+    }
+    return S_ISFIFO(status.st_mode) ? "a FIFO" : "no regular file";
+}
 constexpr uint32 kLabelResizingMode = B_FOLLOW_NONE;
 constexpr uint32 kLabelFlags = B_WILL_DRAW;
 constexpr uint32 kButtonResizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP;
@@ -170,10 +189,24 @@ void SwcView::MessageReceived(BMessage* message) {
             // identified as a choice after Information is, and the last one stays on show. A
             // Transfer waiting for its choice in the file panel keeps waiting for it.
             // A command line's "ARCHIVE:MEMBER" comes as the archive's entry with its member.
-            for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
-                const char* member = nullptr;
-                imagemember = message->FindString(kMemberField, i, &member) == B_OK ? member : "";
-                DisplayInfo();
+            // What is no file to identify (a folder, a FIFO) is passed over and named once.
+            {
+                std::string passedOver;
+                for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
+                    const char* member = nullptr;
+                    imagemember =
+                        message->FindString(kMemberField, i, &member) == B_OK ? member : "";
+                    if (const char* kind = NoFileToIdentify(ResolveChosenEntry())) {
+                        passedOver += (passedOver.empty() ? "" : ", ") +
+                                      std::string(imagepath.Path()) + " (" + kind + ")";
+                        continue;
+                    }
+                    DisplayInfo();
+                }
+                if (!passedOver.empty()) {
+                    std::printf("\nNot identified, as no image files: %s.\n", passedOver.c_str());
+                    std::fflush(stdout);
+                }
             }
             break;
         default:

@@ -1,6 +1,7 @@
 // The panel's commands as the user gives them, on the kit's core: buttons and file-panel replies
 // go through the window's queue and are handled on its thread, in order.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <AppDefs.h>
 
@@ -17,6 +18,7 @@
 #include "image_fixture.h"
 #include "port_variable.h"
 #include "recording_backend.h"
+#include "stdoutcapture.h"
 #include "swcview.h"
 #include "swcwindow.h"
 
@@ -216,6 +218,40 @@ TEST_F(PanelCommands, AMemberNamedBesideTheArchivesEntryIsShown) {
     EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST") << "the last one stays on show";
     EXPECT_EQ(panel->imagemember, "x/panel.smc");
     EXPECT_TRUE(backend.Alerts().empty());
+}
+
+// A drop of good files with a folder and a FIFO among them: the files are identified, the others
+// passed over and named in one line on the console, with no alert that waits for a click.
+TEST_F(PanelCommands, ADropIdentifiesItsFilesAndNamesWhatIsNoFileInOneLine) {
+    const std::string folder = (files.Path() / "folder").string();
+    const std::string fifo = (files.Path() / "fifo").string();
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    BMessage drop(B_SIMPLE_DATA);
+    for (const std::string& path : {image, folder, fifo, image}) {
+        entry_ref ref;
+        ASSERT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK) << path;
+        drop.AddRef("refs", &ref);
+    }
+    StdoutCapture output;
+    output.Start();
+    window->PostMessage(&drop, panel);
+    Settle();
+    const std::string printed = output.Stop();
+
+    EXPECT_STREQ(panel->sview13->Text(), "PANEL TEST");
+    EXPECT_TRUE(backend.Alerts().empty());
+    EXPECT_NE(printed.find("\nNot identified, as no image files: " + folder + " (a folder), " +
+                           fifo + " (a FIFO).\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("Velk Error"), std::string::npos) << printed;
+    std::size_t reports = 0;
+    for (auto at = printed.find("Velk "); at != std::string::npos;
+         at = printed.find("Velk ", at + 1)) {
+        ++reports;
+    }
+    EXPECT_EQ(reports, 2u) << "the two files' reports: " << printed;
 }
 
 TEST_F(PanelCommands, AReplyWithoutRefsDoesNothing) {
