@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "memberpath.h"
 #include "namedimage.h"
+#include "terminaltext.h"
 
 std::string ChosenPath(const std::string& file) {
     entry_ref ref;
@@ -28,7 +29,7 @@ std::string OneImage(const std::string& name, int refusedStatus, int& status) {
         status = kExitDone;
         return choice.image;
     }
-    std::fprintf(stderr, "dravlet-cli: %s\n", choice.refusal.c_str());
+    io::WriteStderr("dravlet-cli: " + choice.refusal + "\n");
     status = choice.kind == ImageChoice::Kind::kUnreadable ? kExitImageNotOpened : refusedStatus;
     return {};
 }

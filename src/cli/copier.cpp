@@ -19,6 +19,7 @@
 #include "progressline.h"
 #include "standardoutput.h"
 #include "terminal.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ public:
                     fOut.Put('\n');
                     fLineOpen = false;
                 }
-                fOut.Write(text);
+                fOut.WriteControl(text);
                 fOut.Flush();
             });
             fCountdown = false;
@@ -154,7 +155,7 @@ private:
             return;
         }
         EndProgress();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        io::WriteStderr(text + "\n");
     }
 
     void EndProgress() {
@@ -185,10 +186,8 @@ int Transfer(StandardOutput& out, const std::string& file, const std::string& ma
         return chosen;
     }
     if (!map.empty() && HasOwnCopierHeader(path)) {
-        std::fprintf(stderr,
-                     "dravlet-cli: --map is for an image without a copier header; %s has one, "
-                     "which is sent as it is.\n",
-                     file.c_str());
+        io::WriteStderr("dravlet-cli: --map is for an image without a copier header; " + file +
+                        " has one, which is sent as it is.\n");
         return kExitUsage;
     }
     const HeaderMap headermap = MapOption(map);
@@ -208,7 +207,7 @@ int RunAction(StandardOutput& out, Action action, const char* done) {
     action(link);
     const int status = ExitStatusFor(link.Result());
     if (status == kExitDone && StderrIsTerminal()) {
-        std::fprintf(stderr, "%s\n", done);
+        io::WriteStderr(std::string(done) + "\n");
     }
     return status;
 }

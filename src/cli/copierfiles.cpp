@@ -26,6 +26,7 @@
 #include "partchain.h"
 #include "refusal.h"
 #include "standardoutput.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -170,10 +171,9 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
                       NotAnImage(options.image) + " Name its map (--map) to make it anyway.");
     }
     if (choice.map == CartridgeMap::kExHiRom) {
-        std::fprintf(stderr,
-                     "dravlet-cli: %s has an ExHiROM layout: its copier header says HiROM, and "
-                     "the copier may not run it.\n",
-                     options.image.c_str());
+        io::WriteStderr("dravlet-cli: " + options.image +
+                        " has an ExHiROM layout: its copier header says HiROM, and the copier may "
+                        "not run it.\n");
     }
     const MadeHeader made = choice.made;
 

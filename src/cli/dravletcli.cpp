@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "helptext.h"
 #include "standardoutput.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -56,9 +57,8 @@ bool IsUnknownCommand(const char* word) {
     for (const Subcommand* command : kSubcommands) {
         names += (names.empty() ? "" : ", ") + std::string(command->name);
     }
-    std::fprintf(stderr,
-                 "dravlet-cli: unknown command '%s'\nCommands: %s (try dravlet-cli --help)\n", word,
-                 names.c_str());
+    io::WriteStderr("dravlet-cli: unknown command '" + std::string(word) + "'\nCommands: " + names +
+                    " (try dravlet-cli --help)\n");
     return true;
 }
 
@@ -110,7 +110,8 @@ int RunDravletCli(int argc, char** argv) {
         if (IsUnknownCommand(FirstWord(argc, argv))) {
             return kExitUsage;
         }
-        std::fprintf(stderr, "dravlet-cli: %s (try dravlet-cli --help)\n", error.what());
+        io::WriteStderr("dravlet-cli: " + std::string(error.what()) +
+                        " (try dravlet-cli --help)\n");
         return kExitUsage;
     }
     return output.Finish(run.status);

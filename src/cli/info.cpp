@@ -25,6 +25,7 @@
 #include "memberpath.h"
 #include "namedimage.h"
 #include "standardoutput.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct InfoOptions {
 };
 
 void Note(const std::string& text) {
-    std::fprintf(stderr, "dravlet-cli info: %s\n", text.c_str());
+    io::WriteStderr("dravlet-cli info: " + text + "\n");
 }
 
 // Reads every DAT named, before any image: a DAT that cannot be read or parsed is told with its

@@ -17,6 +17,7 @@
 #include "commands.h"
 #include "portsreport.h"
 #include "standardoutput.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ int CheckCopier(StandardOutput& out, const std::string& port) {
     if (!port.empty()) {
         std::string reason;
         if (!portdriver::IsPortName(port, reason)) {
-            std::fprintf(stderr, "dravlet-cli: ports --check: %s\n", reason.c_str());
+            io::WriteStderr("dravlet-cli: ports --check: " + reason + "\n");
             return kExitUsage;
         }
         place = CopierPlace(port);
@@ -95,7 +96,7 @@ int UsePort(StandardOutput& out, const std::string& port) {
     if (port == kUseDefault) {
         bool removed = false;
         if (!portdriver::RemovePortSetting(removed, error)) {
-            std::fprintf(stderr, "dravlet-cli: %s\n", error.c_str());
+            io::WriteStderr("dravlet-cli: " + error + "\n");
             return kExitOutputFailed;
         }
         out.Write(std::string("Dravlet uses the default port, ") + portdriver::kDefaultPort +
@@ -103,11 +104,11 @@ int UsePort(StandardOutput& out, const std::string& port) {
                            : ": there was no setting to remove.\n"));
     } else {
         if (!portdriver::IsSettablePort(port, error)) {
-            std::fprintf(stderr, "dravlet-cli: ports --use: %s\n", error.c_str());
+            io::WriteStderr("dravlet-cli: ports --use: " + error + "\n");
             return kExitUsage;
         }
         if (!portdriver::WritePortSetting(port, error)) {
-            std::fprintf(stderr, "dravlet-cli: %s\n", error.c_str());
+            io::WriteStderr("dravlet-cli: " + error + "\n");
             return kExitOutputFailed;
         }
         out.Write("Dravlet uses " + port + " from now on: written to " +

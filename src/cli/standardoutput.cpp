@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "filesystemcalls.h"
 #include "fullio.h"
+#include "terminaltext.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr std::size_t kBlock = BUFSIZ;
 
 }  // namespace
 
-StandardOutput::StandardOutput() : fByLine(isatty(STDOUT_FILENO) != 0) {
+StandardOutput::StandardOutput() : fOnTerminal(isatty(STDOUT_FILENO) != 0) {
     fBuffer.reserve(2 * kBlock);
 }
 
@@ -28,8 +29,16 @@ StandardOutput::~StandardOutput() {
 }
 
 void StandardOutput::Write(std::string_view text) {
+    if (fOnTerminal) {
+        WriteControl(io::Escaped(text));
+    } else {
+        WriteControl(text);
+    }
+}
+
+void StandardOutput::WriteControl(std::string_view text) {
     fBuffer.append(text);
-    if (fBuffer.size() >= kBlock || (fByLine && text.find('\n') != std::string_view::npos)) {
+    if (fBuffer.size() >= kBlock || (fOnTerminal && text.find('\n') != std::string_view::npos)) {
         Flush();
     }
 }
@@ -51,6 +60,6 @@ int StandardOutput::Finish(int status) {
     if (fError == 0) {
         return status;
     }
-    std::fprintf(stderr, "dravlet-cli: write error: %s\n", std::strerror(fError));
+    io::WriteStderr(std::string("dravlet-cli: write error: ") + std::strerror(fError) + "\n");
     return status == kExitDone ? kExitWriteError : status;
 }

@@ -17,7 +17,12 @@ public:
     StandardOutput(const StandardOutput&) = delete;
     StandardOutput& operator=(const StandardOutput&) = delete;
 
+    // On a terminal the text's control characters are spelled out (terminaltext.h): a name
+    // printed holds no escape sequence the terminal would obey.
     void Write(std::string_view text);
+    // Text that controls the terminal on purpose (the progress line's return and line erase),
+    // as it is.
+    void WriteControl(std::string_view text);
     void Put(char character) { Write(std::string_view(&character, 1)); }
     // Writes out what is buffered now: progress must show at once, also through a pipe.
     void Flush();
@@ -29,7 +34,7 @@ public:
 
 private:
     std::string fBuffer;
-    bool fByLine;
+    bool fOnTerminal;
     bool fFinished = false;
     int fError = 0;  // errno of the first write that failed; later writes are dropped
 };

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "terminaltext.h"
+
 namespace {
 
 // A usage error ends with the same status as dravlet-cli's.
@@ -59,8 +61,8 @@ int AnswerWithoutWindow(const CommandLine& line) {
             std::puts("dravlet " DRAVLET_VERSION);
             return 0;
         case CommandLine::kUsageError:
-            std::fprintf(stderr, "dravlet: unknown option '%s' (try dravlet --help)\n",
-                         line.unknownOption.c_str());
+            io::WriteStderr("dravlet: unknown option '" + line.unknownOption +
+                            "' (try dravlet --help)\n");
             return kExitUsage;
         case CommandLine::kOpenWindow:
             break;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "console.h"
 #include "swcview.h"
 
 void SwcView::StartTransfer() {
@@ -43,13 +44,11 @@ void SwcView::BlockStarted(int32_t blocksleft) {
 }
 
 void SwcView::Notice(const std::string& text) {
-    std::printf("\n%s\n", text.c_str());
-    std::fflush(stdout);
+    PrintOnConsole("\n" + text + "\n");
 }
 
 void SwcView::Warning(const std::string& text) {
-    std::printf("\n%s\n", text.c_str());
-    std::fflush(stdout);
+    PrintOnConsole("\n" + text + "\n");
 }
 
 void SwcView::Fault(LinkResult, const std::string& text) {
@@ -57,8 +56,7 @@ void SwcView::Fault(LinkResult, const std::string& text) {
 }
 
 void SwcView::StopAlert(const std::string& text) {
-    std::printf("\n%s\n", text.c_str());
-    std::fflush(stdout);
+    PrintOnConsole("\n" + text + "\n");
     // A failure: the action stopped short, so the alert carries the stop icon.
     (new BAlert("Dravlet", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
         ->Go();

@@ -2,8 +2,7 @@
 // standard output, and kept in the values the copier actions read.
 #include <Alert.h>
 
-#include <cstdio>
-
+#include "console.h"
 #include "identification.h"
 #include "swcview.h"
 
@@ -17,8 +16,7 @@ void SwcView::getcinfo(const char* path) {
     if (!identified) {
         // A file that went away or is no regular file is no reason to end the program: the window
         // stays up and says so.
-        std::fputs(identification.Console().c_str(), stdout);
-        std::fflush(stdout);
+        PrintOnConsole(identification.Console());
         (new BAlert("Dravlet", identification.error.c_str(), "OK", nullptr, nullptr,
                     B_WIDTH_AS_USUAL, B_STOP_ALERT))
             ->Go();
@@ -40,6 +38,5 @@ void SwcView::getcinfo(const char* path) {
     for (std::size_t line = 0; line < kPanelLineCount; ++line) {
         values[line]->SetText(identification.report.labels[line].c_str());
     }
-    std::fputs(identification.Console().c_str(), stdout);
-    std::fflush(stdout);  // the report belongs to this file, whoever reads standard output
+    PrintOnConsole(identification.Console());  // the report belongs to this file, whoever reads
 }

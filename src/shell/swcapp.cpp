@@ -3,13 +3,12 @@
 #include <AppDefs.h>
 #include <Entry.h>
 
-#include <cstdio>
-
 #include "commandline.h"
 #include "memberpath.h"
 #include "quitontermination.h"
 #include "swcview.h"
 #include "swcwindow.h"
+#include "terminaltext.h"
 
 const char* APP_SIG = "application/x-vnd.Dravlet";
 
@@ -31,8 +30,7 @@ void SwcApp::ArgvReceived(int32 argc, char** argv) {
             refs.AddRef("refs", &ref);
             refs.AddString(kMemberField, parts.member.c_str());
         } else {
-            std::fprintf(stderr, "dravlet: cannot open %s: its folder does not exist\n",
-                         file.c_str());
+            io::WriteStderr("dravlet: cannot open " + file + ": its folder does not exist\n");
         }
     }
     if (!refs.IsEmpty()) {

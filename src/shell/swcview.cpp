@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console.h"
 #include "identification.h"
 #include "panellayout.h"
 
@@ -204,8 +205,7 @@ void SwcView::MessageReceived(BMessage* message) {
                     DisplayInfo();
                 }
                 if (!passedOver.empty()) {
-                    std::printf("\nNot identified, as no image files: %s.\n", passedOver.c_str());
-                    std::fflush(stdout);
+                    PrintOnConsole("\nNot identified, as no image files: " + passedOver + ".\n");
                 }
             }
             break;

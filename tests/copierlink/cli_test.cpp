@@ -602,6 +602,31 @@ TEST(CliJoin, FollowsThePartsWhereALinkToTheFirstPoints) {
         Concatenated(ExpectedHeader(2, 0x0C), Concatenated(Bytes(8192, 1), Bytes(8192, 2))));
 }
 
+// A file's name with an escape sequence in it: on a terminal, standard output and standard error
+// show it spelled out, so the terminal obeys none of it; into a file it goes as it is.
+TEST(CliNames, WithControlCharactersShowSpelledOutOnATerminalAndAsTheyAreInAFile) {
+    TempDir images;
+    const std::string red = images.File("red\033[31m.sfc");
+    copiertest::WriteBytes(red, copiertest::BareImage(32768, false, 0));
+    const std::string gone = images.File("gone\033]0;title\007.sfc");
+
+    Terminal terminal;
+    ASSERT_GE(terminal.Fd(), 0);
+    const CliRun shown = RunCli({"info", red, gone}, terminal.Fd(), terminal.Fd());
+    const std::string onTerminal = terminal.Shown();
+    EXPECT_EQ(shown.status, kExitImageNotOpened);
+    EXPECT_NE(onTerminal.find("File: " + images.File("red\\033[31m.sfc")), std::string::npos)
+        << onTerminal;
+    EXPECT_NE(onTerminal.find("\"" + images.File("gone\\033]0;title\\007.sfc") + "\" could not"),
+              std::string::npos)
+        << onTerminal;
+    EXPECT_EQ(onTerminal.find('\033'), std::string::npos) << "an escape reached the terminal";
+
+    const CliRun filed = RunCli({"info", red, gone});
+    EXPECT_NE(filed.out.find("File: " + red + "\n"), std::string::npos) << filed.out;
+    EXPECT_NE(filed.err.find("\"" + gone + "\" could not"), std::string::npos) << filed.err;
+}
+
 // What a user sees of a stand-alone action when both outputs go to one terminal, and when they go
 // to files: a failure said once, a done action said on the terminal only.
 struct SayCase {
