@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "file_bytes.h"
+
 namespace badinput {
 namespace {
 
@@ -155,6 +157,13 @@ void ExpectLeftAsItWas(const Case& badCase, const Scene& scene, const std::strin
     if (badCase.removal == Removal::kCutShortAtFirstBlock) {
         EXPECT_EQ(std::filesystem::file_size(scene.removed), kCutShortLength);
         std::erase_if(after, changedByTheCase);
+        // The upload stopped short: no closing sub-command 5 (the count) or 1 (the mode) went out
+        // to start what the copier holds.
+        const std::string sent = testsupport::ReadText(wire.string());
+        for (const char code : {'\x05', '\x01'}) {
+            EXPECT_EQ(sent.find(std::string("\xD5\xAA\x96\x06") + code), std::string::npos)
+                << "the closing sub-command " << int{code} << " went out";
+        }
     }
     EXPECT_EQ(after, expected) << "an input changed, vanished or appeared";
 }
