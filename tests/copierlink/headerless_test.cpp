@@ -141,7 +141,7 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, BareUpload, ::testing::ValuesIn(kBareCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The made header takes the map the data shows, whatever the panel reads: a HiROM image whose
 // checksum pair was never filled in, and whose LoROM place holds only padding, reads as LoROM on
