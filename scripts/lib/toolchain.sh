@@ -1,6 +1,7 @@
-# The clang release that clang-format, clang-tidy, the fuzz build and their Debian packages are
-# taken from, named here only: the scripts source this file, and cmake/clang.cmake (the fuzz
-# preset's toolchain file) reads the line below, which must stay of the form clang_version=N.
+# The clang release of clang-format, clang-tidy, the AddressSanitizer and fuzz builds and their
+# Debian packages, named here only: the scripts source this file, and cmake/clang.cmake (the
+# toolchain file of the presets that build with clang) reads the line below, which must keep the
+# form clang_version=N.
 clang_version=14
 
 clang_c=clang-$clang_version
