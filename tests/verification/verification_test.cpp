@@ -280,8 +280,8 @@ const SizeCase kSizeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizePoint, testing::ValuesIn(kSizeCases),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<SizeCase>& test) {
+                             return test.param.name;
                          });
 
 // Eight bytes at a time and the rest one by one, with the word sums folded every 128 words:
