@@ -2,8 +2,8 @@
 # built for them, with libFuzzer's coverage and the sanitizers that turn a fault into a report.
 # The fuzz targets themselves add libFuzzer's driver (fuzz/CMakeLists.txt).
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "DRAVLET_FUZZ builds with clang and libFuzzer: configure a build "
-                        "directory of its own with CXX=clang++-14 (see scripts/fuzz)")
+    message(FATAL_ERROR "DRAVLET_FUZZ builds with clang and libFuzzer: configure it with the "
+                        "fuzz preset (cmake --preset fuzz, as scripts/fuzz does), which names clang")
 endif()
 set(DRAVLET_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all)
 add_compile_options(-fsanitize=fuzzer-no-link ${DRAVLET_SANITIZERS} -fno-omit-frame-pointer)

@@ -43,7 +43,7 @@
            "a transfer or swc, strip or join was interrupted by signal N")
 // clang-format on
 
-#define DRAVLET_EXIT_STATUS_ENUM(name, value, shown, meaning) name = value,
+#define DRAVLET_EXIT_STATUS_ENUM(name, value, shown, meaning) name = (value),
 enum ExitStatus : int { DRAVLET_EXIT_STATUSES(DRAVLET_EXIT_STATUS_ENUM) };
 #undef DRAVLET_EXIT_STATUS_ENUM
 

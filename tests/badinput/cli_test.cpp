@@ -316,8 +316,8 @@ TEST_P(Interrupted, EndsTheUploadAfterTheFrameOnTheWire) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BySignal, Interrupted, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(sigabbrev_np(info.param));
+                         [](const testing::TestParamInfo<int>& test) {
+                             return std::string(sigabbrev_np(test.param));
                          });
 
 // Runs dravlet-cli with the arguments, DRAVLET_PORT set to port, standard output on out and
@@ -399,10 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      "No space left on device"},
                     UnwritableOutput{"InfoIntoAPipeNobodyReads", false, true, "Broken pipe"},
                     UnwritableOutput{"TransferIntoAPipeNobodyReads", true, true, "Broken pipe"}),
-    [](const testing::TestParamInfo<UnwritableOutput>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<UnwritableOutput>& test) { return test.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheCli, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace badinput

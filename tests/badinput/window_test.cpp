@@ -276,7 +276,7 @@ TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, OnTheWindow, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace badinput

@@ -80,7 +80,7 @@ TEST_P(MadeMeanwhile, IsLeftAsItIsAndTheRunRefuses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, MadeMeanwhile, testing::ValuesIn(kRaces),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A set of three part files, OUT.1 to OUT.3, of a 3 Mbit image.
 class SplitSet : public testing::Test {

@@ -121,7 +121,7 @@ TEST_P(FailedCalls, AreToldAndLeaveNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailedCalls, testing::ValuesIn(kFailedCalls),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // As after ulimit -f in a shell: a write beyond the limit raises SIGXFSZ, which kills a program
 // that leaves it as it is.
@@ -184,7 +184,7 @@ TEST_P(FileSizeLimit, FailsTheWriteLikeAFullDiskAndLeavesNothingBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimit, testing::ValuesIn(kSizeLimits),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 struct Interruption {
     const char* name;
@@ -235,6 +235,6 @@ TEST_P(Interrupted, CopierFileToolsMakeNothingAndEndWith128PlusTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted, testing::ValuesIn(kInterruptions),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

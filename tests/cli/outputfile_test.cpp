@@ -75,7 +75,7 @@ TEST_P(Placing, NeverReplacesAFileThatAppearedMeanwhileUnlessItMay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRenameAndByLink, Placing, testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ByLink" : "ByRename"; });
+                         [](const auto& test) { return test.param ? "ByLink" : "ByRename"; });
 
 TEST(Placing, WithdrawTakesAwayOnlyItsOwnFile) {
     TempDir folder;
@@ -113,7 +113,7 @@ TEST_P(LongName, IsMadeWithATemporaryNameThatFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongName, testing::Values(8, 230, 240, 250, 254, 255),
-                         [](const auto& info) { return "Of" + std::to_string(info.param); });
+                         [](const auto& test) { return "Of" + std::to_string(test.param); });
 
 TEST(Permissions, AReplacedFileKeepsItsOwnAndANewOneTakesTheUmasks) {
     TempDir folder;

@@ -74,10 +74,12 @@ TEST_P(InfoOnAnArchive, IdentifiesEachImageAsItsOwnFileWouldBe) {
     TempDir directory;
     const std::string archive = directory.File(GetParam().archive);
     const bool gzip = GetParam().form == Form::kGzip;
-    const std::vector<archivetest::Member> members =
-        gzip ? std::vector<archivetest::Member>{{"lorom.smc", kLoRom}}
-             : std::vector<archivetest::Member>{
-                   {"lorom.smc", kLoRom}, {"notes.txt", "not an image"}, {"sub/hirom.sfc", kHiRom}};
+    // A gzip holds one file; the other forms hold a game, a text and a game in a folder.
+    std::vector<archivetest::Member> members = {{"lorom.smc", kLoRom}};
+    if (!gzip) {
+        members.push_back({"notes.txt", "not an image"});
+        members.push_back({"sub/hirom.sfc", kHiRom});
+    }
     archivetest::WriteArchive(archive, GetParam().form, members);
     const std::string before = FileText(archive);
     std::vector<std::string> files = {directory.File("lorom.smc"), directory.File("hirom.sfc")};

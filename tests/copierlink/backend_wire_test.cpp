@@ -163,8 +163,8 @@ TEST_P(BackendWire, IsTheSimulatedCopiersAndCostsThreeAccessesAByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, BackendWire, testing::Values("ppdev:/dev/parport0", "io:0x378"),
-    [](const auto& info) {
-        return std::string(info.param).substr(0, std::string(info.param).find(':'));
+    [](const auto& test) {
+        return std::string(test.param).substr(0, std::string(test.param).find(':'));
     });
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_P(Cli, EndsWithItsExitStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Cli, ::testing::ValuesIn(kCliCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The copier-file tools on images laid out as real ones: what swc makes, and the round trips that
 // must give back what went in.
@@ -221,7 +221,7 @@ TEST_P(CopierFiles, SwcStripAndJoinRoundTripAndSplitPartsUploadAsTheImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CopierFiles, ::testing::ValuesIn(kToolCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // Every file in the folder and its bytes.
 std::map<std::string, Bytes> Listing(const TempDir& folder) {
@@ -393,7 +393,7 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CopierFileRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // A disk that fills up while the tool writes: the largest file a process may write is made small,
 // for the tool run as a child, so that its writes fail as on a full disk.
@@ -686,7 +686,7 @@ TEST_P(CliSays, EachThingOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandAloneActions, CliSays, ::testing::ValuesIn(kSayCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(CliConventions, VersionAndUnknownCommand) {
     const CliRun version = RunCli({"--version"});

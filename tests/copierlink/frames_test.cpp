@@ -79,7 +79,7 @@ TEST_P(Frames, GoOutByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Copier, Frames, ::testing::ValuesIn(kFrameCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The actions open and close the port themselves; the panel view's buttons start them.
 class Actions : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, BareUpload, ::testing::ValuesIn(kBareCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The made header takes the map the data shows, whatever the panel reads: a HiROM image whose
 // checksum pair was never filled in, and whose LoROM place holds only padding, reads as LoROM on
@@ -191,7 +191,7 @@ TEST_P(MadeHeaderMap, IsTheMapTheDataShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, MadeHeaderMap, ::testing::ValuesIn(kMapCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // Data that is no game (random bytes, a program renamed .sfc, zeros) shows no internal header
 // anywhere: it is refused before the port is opened, unless the user names its map.
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(Transfer, NotAGame,
                          ::testing::Values(NotAGameCase{"RandomBytes", RandomBytes},
                                            NotAGameCase{"AProgram", AProgram},
                                            NotAGameCase{"Zeros", Zeros}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The chip the image needs is told on the console before the upload, which goes on.
 TEST_F(TransferOfABareImage, ImageThatNeedsAChipIsWarnedAboutAndGoesUp) {

@@ -329,7 +329,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfer, Upload, ::testing::ValuesIn(kUploadCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(TransferAction, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
     const Part first = WithData(Game("ROUND.1", 3, 0x40), 3 * kBlock);

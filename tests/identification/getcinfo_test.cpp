@@ -512,7 +512,7 @@ TEST_P(Identifying, ReportsWhatTheImageHoldsOnThePanelAndAsAValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Identifying, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 // A chip is named only where the bytes read look like a real header: a cartridge-type byte amid
 // data that is no header would warn of chips no image needs.

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeCase{true, 32, false, 0x34}, ModeCase{true, 64, false, 0x34},
                       ModeCase{true, 256, false, 0x30}, ModeCase{false, 0, true, 0x4C},
                       ModeCase{true, 64, true, 0x74}),
-    [](const auto& info) { return ::testing::PrintToString(info.param); });
+    [](const auto& test) { return ::testing::PrintToString(test.param); });
 
 TEST(CopierHeader, CountsBlocksRoundedUpAndTellsHeaderedLengths) {
     EXPECT_EQ(BlocksFor(0), 0u);

@@ -154,19 +154,25 @@ void Write(const fs::path& file, const std::string& text) {
 TEST_F(FilePanel, OpensInTheKeptFolderOnlyWhenTheSettingNamesOneThatIsThere) {
     const KeptFolder cases[] = {
         {"nothing kept", [](const fs::path&, const fs::path&) {}, false},
-        {"a folder", [](auto& file, auto& images) { Write(file, images.string() + "\n"); }, true},
+        {"a folder",
+         [](auto& file, auto& imagesFolder) { Write(file, imagesFolder.string() + "\n"); }, true},
         {"a folder without a newline",
-         [](auto& file, auto& images) { Write(file, images.string()); }, true},
+         [](auto& file, auto& imagesFolder) { Write(file, imagesFolder.string()); }, true},
         {"a folder that is gone",
-         [](auto& file, auto& images) { Write(file, (images / "gone").string() + "\n"); }, false},
+         [](auto& file, auto& imagesFolder) {
+             Write(file, (imagesFolder / "gone").string() + "\n");
+         },
+         false},
         {"a file, not a folder",
-         [](auto& file, auto& images) { Write(file, (images / "game.smc").string() + "\n"); },
+         [](auto& file, auto& imagesFolder) {
+             Write(file, (imagesFolder / "game.smc").string() + "\n");
+         },
          false},
         {"a relative path", [](auto& file, auto&) { Write(file, "images\n"); }, false},
         {"an empty file", [](auto& file, auto&) { Write(file, ""); }, false},
         {"longer than a path",
-         [](auto& file, auto& images) {
-             Write(file, images.string() + std::string(PATH_MAX, '/'));
+         [](auto& file, auto& imagesFolder) {
+             Write(file, imagesFolder.string() + std::string(PATH_MAX, '/'));
          },
          false},
         {"a folder in its place", [](auto& file, auto&) { fs::create_directories(file); }, false},

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         AlertCase{
             "WarningWithTwoButtons", {"No", "Yes"}, B_WARNING_ALERT, QMessageBox::Warning, 1}),
-    [](const testing::TestParamInfo<AlertCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<AlertCase>& test) { return test.param.name; });
 
 TEST(AlertOnTheGuiThread, GoRunsTheBoxThereAndReturnsTheButton) {
     BApplication app(kSignature);

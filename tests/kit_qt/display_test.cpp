@@ -49,6 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "window\\.\n$"},
         DisplayCase{"Unreachable", "xcb", ":4093",
                     "^[^\n]*: cannot open the display :4093\\. [^\n]*dravlet-cli[^\n]*\n$"}),
-    [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DisplayCase>& test) { return test.param.name; });
 
 }  // namespace

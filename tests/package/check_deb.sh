@@ -7,10 +7,11 @@
 #
 # Usage: check_deb.sh --build DIR
 # Exit status: 0 passed, 1 failed (the reason on standard error), 2 usage, 77 skipped because the
-# package tools are not installed (Debian packages dpkg-dev, desktop-file-utils, shared-mime-info).
+# package tools are not installed (Debian packages dpkg-dev, desktop-file-utils, shared-mime-info,
+# man-db); under CI (CI=true) a missing tool fails instead.
 set -euo pipefail
 
-readonly kSkipped=77
+source "$(dirname "$0")/../support/skip.sh"
 
 build=""
 while (($# > 0)); do
@@ -26,8 +27,7 @@ for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate update-mime-data
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]} > 0)); then
-    echo "package test: SKIPPED: ${missing[*]} not installed (./scripts/test installs them)"
-    exit $kSkipped
+    skip_for_missing_tools "package test" "${missing[*]} not installed (./scripts/setup --test installs them)"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dravlet-package.XXXXXX")

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadRequest{"address_zero", portdriver::kReadRegister, 0},
                     BadRequest{"unknown_request", 0, kControl},
                     BadRequest{"request_113", 113, kStatus}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(Driver, RefusesAMissingRecord) {
     TempDir directory;

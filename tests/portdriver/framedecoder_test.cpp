@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0xD5, 0xAA, 0x96, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x77, 0x00}},
                     Disturbance{"empty_write", MemoryWrite(0x8000, {})},
                     Disturbance{"sub_command", Frame(6, 2, 0, 0, 0)}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(FrameDecoder, DropsWritesWhoseChecksFail) {
     Copier copier;

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "io:0x278",
                  true,
                  ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(IoPort, SaysWhatAccessNeedsWhenDenied) {
     ScopedPortVariable port("io:0xd010");

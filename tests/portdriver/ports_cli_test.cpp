@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"NeverReady", ",busy=100000", kExitCopierNotReady, kNoAnswer},
                     CheckCase{"Dead", ",dead", kExitCopierNotReady, kNoAnswer},
                     CheckCase{"DeadAfterNothing", ",dead-after=0", kExitCopierNotReady, kNoAnswer}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(PortsCli, CheckSaysWhyAPortCannotBeOpened) {
     TempDir folder;

@@ -177,7 +177,7 @@ TEST_P(PortsListing, NamesEachPortWithTheRightAdvice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, PortsListing, testing::ValuesIn(kTrees),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The port in use is marked by what it reaches: the ppdev device, or the base of port I/O.
 TEST(PortsListingChoice, MarksThePortInUseAndSaysWhenceTheChoiceCame) {

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "sim:/tmp/c,busy=3", PortSource::kSetting},
         PrecedenceCase{"Default", nullptr, std::nullopt, "ppdev:/dev/parport0",
                        PortSource::kDefault}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // XDG_CONFIG_HOME is taken only when absolute, as the XDG base directories ask; else ~/.config.
 TEST(PortSettingPath, FollowsTheXdgBaseDirectories) {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSetting{"TwoLines", "ppdev:/dev/parport0\nppdev:/dev/parport1\n",
                                ", line 2: the setting holds one line"},
                     BadSetting{"TooLong", std::string(5000, 'x'), " is longer than"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(BadPortSetting, ThatIsAFolderFailsTheOpenToo) {
     Configuration configuration;

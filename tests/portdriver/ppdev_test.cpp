@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
             "read_control_as_read_at_the_open", portdriver::kReadRegister, kControl, 0, {}, 0x0E},
         Mapping{
             "read_data", portdriver::kReadRegister, kData, 0, {{"ioctl", PPRDATA, 0x21}}, 0x21}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST_F(Ppdev, PassesAFailedRequestOn) {
     ScopedPortVariable port("ppdev:/dev/parport0");
@@ -300,6 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ENOTTY,
                     {"cannot claim parallel port /dev/parport7"},
                     {kOpened, kExclusive, kClaim, kClosed}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 }  // namespace

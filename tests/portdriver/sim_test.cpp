@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
             "dead_after_one_byte", ",busy=1,dead-after=1", {0x00, 0x80, 0x80}, Repeat(0x00, 20000)},
         Readiness{"dead_after_no_byte", ",dead-after=0", Repeat(0x00, 100), Repeat(0x00, 100)},
         Readiness{"dead_after_two_bytes", ",dead-after=2", {0x80, 0x80}, {0x80, 0x80}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 // The data lines are taken at every change of control bit 0, and only then.
 TEST(Sim, LatchesTheDataLinesAtEveryStrobeChange) {
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Directories, SimDirectory,
                          testing::Values(BadDirectory{"missing", "missing", ENOENT},
                                          BadDirectory{"not_a_directory", "file", ENOTDIR},
                                          BadDirectory{"below_a_file", "file/out", ENOTDIR}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 // The directory goes away during the session: the close says so, and still lets the descriptor go.
 TEST(Sim, ReportsFilesItCannotWriteAtClose) {

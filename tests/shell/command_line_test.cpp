@@ -50,6 +50,6 @@ TEST_P(CommandLines, AreReadAsTheUserMeantThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, CommandLines, testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

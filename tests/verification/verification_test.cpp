@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {2 * kMbit, Repeated(1, 0x40)},
                       {3 * kMbit - 1, Repeated(1, 0x02)}},
                      0x80 + 2 * (0x40 + 0x02)}),
-    [](const testing::TestParamInfo<ChecksumCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ChecksumCase>& test) { return test.param.name; });
 
 // What else lies at the HiROM place of an image whose header is elsewhere.
 enum class AtHiRomPlace {
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                             CartridgeMap::kExHiRom, 0x25, 13, 3, true, AtHiRomPlace::kHeaderCopy},
                     MapCase{"LoRomWithASoundPairAtTheHiRomPlace", 4 * kMbit, false,
                             CartridgeMap::kLoRom, 0x20, 9, 1, false, AtHiRomPlace::kSoundPair}),
-    [](const testing::TestParamInfo<MapCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<MapCase>& test) { return test.param.name; });
 
 TEST(Scoring, TiesGoToLoRomAndPlacesBeyondTheDataAreLeftOut) {
     fixture::TempDir directory;
@@ -280,8 +280,8 @@ const SizeCase kSizeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SizePoint, testing::ValuesIn(kSizeCases),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<SizeCase>& test) {
+                             return test.param.name;
                          });
 
 // Eight bytes at a time and the rest one by one, with the word sums folded every 128 words:

@@ -27,10 +27,11 @@
 #   --screenshot FILE  also write the screenshot of the filled window to FILE (docs/screenshot.png)
 #
 # Exit status: 0 passed, 1 failed (with the reason on standard error), 2 usage, 77 skipped
-# because Xvfb or the X tools are not installed (the install checks have run by then).
+# because Xvfb or the X tools are not installed (the install checks have run by then); under CI
+# (CI=true) a missing tool fails instead.
 set -euo pipefail
 
-readonly kSkipped=77
+source "$(dirname "$0")/../support/skip.sh"
 readonly kPatience=20  # seconds any one step may take
 
 usage() {
@@ -117,6 +118,8 @@ done
 grep -q '^Categories=..*;$' "$desktop" || fail "the desktop entry names no categories"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+elif [[ ${CI:-} == true ]]; then
+    fail "desktop-file-validate is not installed (Debian package desktop-file-utils; CI=true)"
 else
     say "desktop-file-validate not installed (Debian package desktop-file-utils): entry not validated"
 fi
@@ -146,12 +149,10 @@ for tool in Xvfb xdotool xprop xwininfo import; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]} > 0)); then
-    say "SKIPPED: ${missing[*]} not installed (Debian packages xvfb xdotool x11-utils imagemagick; ./scripts/setup installs them)"
-    exit $kSkipped
+    skip_for_missing_tools "window test" "${missing[*]} not installed (Debian packages xvfb xdotool x11-utils imagemagick; ./scripts/setup --test installs them)"
 fi
 if [[ ! -x $closer ]]; then
-    say "SKIPPED: the close_window helper $closer was not built (it needs libx11-dev)"
-    exit $kSkipped
+    skip_for_missing_tools "window test" "the close_window helper $closer was not built (it needs libx11-dev)"
 fi
 
 # Xvfb picks a free display and writes its number once it accepts clients.
