@@ -2,7 +2,7 @@
 # Debian packages, named here only: the scripts source this file, and cmake/clang.cmake (the
 # toolchain file of the presets that build with clang) reads the line below, which must keep the
 # form clang_version=N.
-clang_version=14
+clang_version=22
 
 clang_c=clang-$clang_version
 clang_cxx=clang++-$clang_version

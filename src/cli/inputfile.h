@@ -39,10 +39,10 @@ public:
 private:
     std::string fPath;
     FileDescriptor fFile;
-    struct stat fStatus {};
+    struct stat fStatus{};
     // Of the archive, for a member; else none.
     bool fInArchive = false;
-    struct stat fArchiveStatus {};
+    struct stat fArchiveStatus{};
 
     void NoteArchive();
 };

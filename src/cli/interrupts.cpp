@@ -5,7 +5,7 @@
 #include "copierlink.h"
 
 InterruptsStopTheWork::InterruptsStopTheWork() {
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = [](int signal) {
         int none = 0;
         interruptsignal.compare_exchange_strong(none, signal);

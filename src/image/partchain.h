@@ -50,7 +50,7 @@ size_t ReadFilled(int fd, unsigned char* buffer, size_t size);
 struct ChainPart {
     std::string path;
     FileDescriptor file;
-    struct stat status {};  // at the open: its size is what every read of the part must give
+    struct stat status{};  // at the open: its size is what every read of the part must give
     // A first file whose length shows no copier header: a bare image, the whole image in one file.
     bool headerless = false;
     // The copier header the part starts with, read from the file (zeros where it is shorter than

@@ -22,8 +22,8 @@ struct PanelChild {
     const char* text;
     uint32 command;           // a button's message code
     alignment textAlignment;  // a label's
-    BButton* SwcView::*button;
-    BStringView* SwcView::*label;
+    BButton* SwcView::* button;
+    BStringView* SwcView::* label;
 
     BRect Frame() const { return BRect(left, top, right, bottom); }
 };

@@ -38,7 +38,7 @@ QuitOnTermination::QuitOnTermination(BWindow* window) : fWindow(window) {
         return;  // the signals then end the program at once, as they did without this
     }
     fWatcher = std::thread(&QuitOnTermination::Watch, this);
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = Terminated;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);

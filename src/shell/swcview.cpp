@@ -52,7 +52,7 @@ constexpr uint32 kButtonResizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kButtonFlags = B_WILL_DRAW | B_NAVIGABLE;
 
 PanelChild Button(const char* name, float left, float top, float right, float bottom,
-                  const char* text, uint32 command, BButton* SwcView::*member) {
+                  const char* text, uint32 command, BButton* SwcView::* member) {
     return {PanelChild::kButton,
             PanelChild::kPanel,
             name,
@@ -68,7 +68,7 @@ PanelChild Button(const char* name, float left, float top, float right, float bo
 }
 
 PanelChild Label(PanelChild::Parent parent, const char* name, float left, float top, float right,
-                 float bottom, const char* text, BStringView* SwcView::*member,
+                 float bottom, const char* text, BStringView* SwcView::* member,
                  alignment textAlignment = B_ALIGN_LEFT) {
     return {PanelChild::kLabel, parent,  name,  left, top, right, bottom, text, 0,
             textAlignment,      nullptr, member};

@@ -40,9 +40,10 @@ bool MakeRom(std::string_view game, const RomFields& fields, std::optional<DatRo
     const std::string which = "of ROM " + Quoted(fields.name);
     if (!fields.size.empty()) {
         std::uint64_t size = 0;
-        const char* end = fields.size.data() + fields.size.size();
-        const auto [stop, failure] = std::from_chars(fields.size.data(), end, size);
-        if (failure != std::errc() || stop != end) {
+        const std::string_view digits = fields.size;
+        const auto [stop, failure] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), size);
+        if (failure != std::errc() || stop != digits.data() + digits.size()) {
             reason = "the size " + Quoted(fields.size) + " " + which + " is not a number of bytes";
             return false;
         }

@@ -82,8 +82,8 @@ void DatIndex::Add(Dat dat) {
         const std::size_t index = fRoms.size();
         if (rom.sha1) {
             fBySha1[*rom.sha1].push_back(index);
-        } else {
-            // A ROM without a SHA-1 is listed with a size and CRC32 (DatRom's rule).
+        } else if (rom.size && rom.crc32) {
+            // Reading a DAT refuses a ROM with neither a SHA-1 nor a size and CRC32.
             fBySizeCrc32[SizeCrc32{*rom.size, *rom.crc32}].push_back(index);
         }
         // A name the DAT leaves empty names nothing a file could be called.

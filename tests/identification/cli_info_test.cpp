@@ -59,7 +59,7 @@ CliRun RunCli(const fixture::TempDir& directory, const std::vector<std::string>&
     CliRun run{-1, {}, {}, 0};
     if (posix_spawn(&child, DRAVLET_CLI, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        struct rusage usage {};
+        struct rusage usage{};
         wait4(child, &status, 0, &usage);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.peakMemoryKbytes = usage.ru_maxrss;

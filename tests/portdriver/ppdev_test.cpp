@@ -137,7 +137,9 @@ TEST_F(Ppdev, ClaimsAPortSharedWithLpSharedAndSaysSoOnce) {
         EXPECT_EQ(FakePpdev::gCalls, (std::vector<Call>{kOpened, kExclusive, kClaim, kClosed,
                                                         kOpened, kClaim, kControlRead}));
     }
-    { OpenDevice again; }
+    {
+        OpenDevice again;
+    }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("note: /dev/parport2 is shared with lp, registered on the same port"),
               std::string::npos)

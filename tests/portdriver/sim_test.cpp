@@ -189,7 +189,9 @@ TEST(Sim, StartsAFreshSessionAtEveryOpen) {
 TEST(Sim, WritesEmptyFilesForASessionWithoutBytes) {
     TempDir directory;
     ScopedPortVariable port("sim:" + directory.Path().string() + ",requests");
-    { OpenDevice device; }
+    {
+        OpenDevice device;
+    }
     for (const char* name : {"wire.bin", "memory.bin", "header.bin"}) {
         EXPECT_EQ(ReadBytes(directory.File(name)), Bytes{}) << name;
     }

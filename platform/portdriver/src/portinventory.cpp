@@ -286,9 +286,8 @@ std::vector<UsbPrinter> ReadUsbPrinters(const std::string& root, const UserIdent
 
 std::optional<uint16_t> HexAddress(std::string_view text) {
     unsigned value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, 16);
-    if (error != std::errc() || stop != end || value > 0xFFFF) {
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc() || stop != text.data() + text.size() || value > 0xFFFF) {
         return std::nullopt;
     }
     return static_cast<uint16_t>(value);

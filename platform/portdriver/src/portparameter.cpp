@@ -23,9 +23,8 @@ bool ParseNumber(std::string_view text, int base, Number& number) {
     if (text.empty()) {
         return false;
     }
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, number, base);
-    return error == std::errc() && stop == end;
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    return error == std::errc() && stop == text.data() + text.size();
 }
 
 bool ParseIo(std::string_view where, std::string_view address, PortParameter& parameter,

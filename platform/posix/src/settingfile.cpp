@@ -54,7 +54,7 @@ std::string PathOf(std::string_view name) {
 
 bool ReadLine(const std::string& path, std::string& line) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
+    struct stat status{};
     if (!file.IsOpen() || ::fstat(file.Get(), &status) < 0 || !S_ISREG(status.st_mode)) {
         return false;
     }
