@@ -3,12 +3,16 @@
 // status in the run.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
 
 #include "exitstatus.h"
 #include "madeheader.h"
+
+// CLI11's classes by name only: its header is large, and only the files that add options need it.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 class StandardOutput;
 

@@ -1,6 +1,8 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
 // (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
 // program's to the byte; the exit status says how the action ended.
+#include <CLI/CLI.hpp>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -226,15 +228,13 @@ void AddTransferOptions(CLI::App& transfer, Run& run) {
 
 void AddUnlockOptions(CLI::App& unlock, Run& run) {
     unlock.callback([&run] {
-        run.status = RunAction(
-            run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
+        run.status = RunAction(run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
     });
 }
 
 void AddRunCartOptions(CLI::App& runCart, Run& run) {
     runCart.callback([&run] {
-        run.status = RunAction(
-            run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
+        run.status = RunAction(run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
     });
 }
 

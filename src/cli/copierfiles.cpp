@@ -1,6 +1,8 @@
 // dravlet-cli swc | strip | join: copier files for users who load the copier from its own floppy
 // drive or keep their images in copier form. Each tool reads its inputs only, makes its outputs
 // whole or not at all (InputFile, MakeOutputs), and says on standard error why it refuses.
+#include <CLI/CLI.hpp>
+
 #include <sys/stat.h>
 #include <unistd.h>
 

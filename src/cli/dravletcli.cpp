@@ -1,5 +1,7 @@
 #include "dravletcli.h"
 
+#include <CLI/CLI.hpp>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>

@@ -3,9 +3,11 @@
 // (filesystemcalls.h).
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <string>
+
+namespace CLI {
+class App;
+}  // namespace CLI
 
 struct Run;
 struct Subcommand;

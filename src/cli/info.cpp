@@ -1,6 +1,8 @@
 // dravlet-cli info: the window program's Information action for any number of images (files,
 // members of archives, whole folders), as text or as JSON Lines; and, as asked, the second
 // opinion, the hashes and the DATs' verdict on each.
+#include <CLI/CLI.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 

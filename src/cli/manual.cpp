@@ -1,6 +1,8 @@
 // Writes dravlet-cli's manual page (troff, man(7)) to standard output, from the command line the
 // program parses: its subcommands, their options and help texts, the port forms and the exit
 // statuses. The build makes the installed page with it, so the page lists what the help lists.
+#include <CLI/CLI.hpp>
+
 #include <portforms.h>
 
 #include <cstdio>

@@ -1,6 +1,8 @@
 // dravlet-cli ports: the system's parallel ports with what each needs (--json for JSON Lines);
 // --check [PORT] asks the copier whether it is ready, sending it nothing; --use PORT chooses the
 // port for the window program and dravlet-cli alike (--use default goes back to the default).
+#include <CLI/CLI.hpp>
+
 #include <portdriver.h>
 #include <portforms.h>
 #include <portsetting.h>

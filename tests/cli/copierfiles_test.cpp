@@ -18,7 +18,7 @@
 #include "bare_image.h"
 #include "cli_files.h"
 #include "cli_run.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "fake_calls.h"
 #include "file_bytes.h"
 

@@ -15,7 +15,7 @@
 
 #include "cli_files.h"
 #include "cli_run.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "fake_calls.h"
 #include "file_bytes.h"
 #include "port_variable.h"

@@ -17,7 +17,7 @@
 #include "bare_image.h"
 #include "cli_files.h"
 #include "cli_run.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "file_bytes.h"
 #include "port_variable.h"
 #include "temp_dir.h"

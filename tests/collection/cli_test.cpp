@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "archive_maker.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "image_fixture.h"
 #include "program_run.h"
 #include "synthetic_image.h"

@@ -9,7 +9,7 @@
 
 #include "archive_maker.h"
 #include "bare_image.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "program_run.h"
 #include "simcopier.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bare_image.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "headless_panel.h"
 #include "pattern.h"
 #include "recording_backend.h"

@@ -21,7 +21,7 @@
 #include <portforms.h>
 #include "bare_image.h"
 
-#include "commands.h"
+#include "exitstatus.h"
 #include "fake_system.h"
 #include "file_bytes.h"
 #include "headless_panel.h"

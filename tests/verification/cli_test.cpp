@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "archive_maker.h"
-#include "commands.h"
+#include "exitstatus.h"
 #include "hash_cases.h"
 #include "program_run.h"
 #include "synthetic_image.h"
