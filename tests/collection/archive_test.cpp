@@ -9,13 +9,13 @@
 
 #include <cerrno>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "archive_maker.h"
 #include "archivereader.h"
 #include "copierheader.h"
+#include "file_bytes.h"
 #include "partchain.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -24,11 +24,7 @@ namespace {
 
 using archivetest::Form;
 using archivetest::Member;
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadText;
 
 void Replace(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -193,7 +189,7 @@ TEST_P(EveryForm, AMemberWhoseCrcDoesNotMatchIsRefused) {
     const Form stored =
         GetParam().form == Form::kSevenZip ? Form::kSevenZipStored : Form::kZipStored;
     fArchive.Write(stored, {{"a.sfc", kImageA}, {"c.sfc", kImageC}});
-    std::string bytes = FileText(fArchive.Path());
+    std::string bytes = ReadText(fArchive.Path());
     bytes[archivetest::OffsetOf(fArchive.Path(), kImageA) + 1000] ^= 0x01;
     Replace(fArchive.Path(), bytes);
 
@@ -257,7 +253,7 @@ TEST_P(BrokenArchive, IsRefusedWithItsName) {
                       : name.ends_with(".gz") ? Form::kGzip
                                               : Form::kZip;
     archive.Write(form, {{"a.sfc", kImageA}, {"c.sfc", kImageC}});
-    std::string bytes = FileText(archive.Path());
+    std::string bytes = ReadText(archive.Path());
     switch (GetParam().harm) {
         case Harm::kOtherBytes:
             bytes = synthetic::Pattern(bytes.size(), 7);
@@ -358,7 +354,7 @@ TEST(Archive, IsLeftAsItWas) {
     testsupport::TempDir directory;
     Archive archive(directory, "set.zip");
     archive.Write(Form::kZip, {{"a.sfc", kImageA}, {"big.sfc", std::string(65 << 20, '\0')}});
-    const std::string before = FileText(archive.Path());
+    const std::string before = ReadText(archive.Path());
     struct stat statusBefore;
     ASSERT_EQ(stat(archive.Path().c_str(), &statusBefore), 0);
 
@@ -372,7 +368,7 @@ TEST(Archive, IsLeftAsItWas) {
     ASSERT_EQ(stat(archive.Path().c_str(), &statusAfter), 0);
     EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
     EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
-    EXPECT_TRUE(FileText(archive.Path()) == before);
+    EXPECT_TRUE(ReadText(archive.Path()) == before);
 }
 
 TEST(MemberPath, IsTheArchiveAndTheMemberWithAColon) {

@@ -12,7 +12,9 @@
 
 #include "archive_maker.h"
 #include "exitstatus.h"
+#include "file_bytes.h"
 #include "image_fixture.h"
+#include "json_lines.h"
 #include "program_run.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -22,30 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using archivetest::Form;
 using nlohmann::json;
+using testsupport::JsonLines;
 using testsupport::ProgramRun;
+using testsupport::ReadText;
 using testsupport::TempDir;
 
 ProgramRun Cli(const std::vector<std::string>& arguments) {
     return testsupport::RunProgram(DRAVLET_CLI, arguments);
 }
 
-std::vector<json> JsonLines(const std::string& out) {
-    std::vector<json> objects;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        objects.push_back(json::parse(line));
-    }
-    return objects;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string BytesOf(const fixture::Image& image) {
     const TempDir staging;
-    return FileText(image.WriteTo(staging.Path(), "image"));
+    return ReadText(image.WriteTo(staging.Path(), "image"));
 }
 
 // Images of different layouts, so that a member shown as another would be seen.
@@ -81,7 +71,7 @@ TEST_P(InfoOnAnArchive, IdentifiesEachImageAsItsOwnFileWouldBe) {
         members.push_back({"sub/hirom.sfc", kHiRom});
     }
     archivetest::WriteArchive(archive, GetParam().form, members);
-    const std::string before = FileText(archive);
+    const std::string before = ReadText(archive);
     std::vector<std::string> files = {directory.File("lorom.smc"), directory.File("hirom.sfc")};
     Write(files[0], kLoRom);
     Write(files[1], kHiRom);
@@ -107,7 +97,7 @@ TEST_P(InfoOnAnArchive, IdentifiesEachImageAsItsOwnFileWouldBe) {
         objects[i].erase("path");
         EXPECT_EQ(objects[i], fromFile);
     }
-    EXPECT_TRUE(FileText(archive) == before) << "the archive was changed";
+    EXPECT_TRUE(ReadText(archive) == before) << "the archive was changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, InfoOnAnArchive,
@@ -122,7 +112,7 @@ TEST(InfoOnAnArchive, RefusesADamagedMemberByItsNameAndReadsTheOthers) {
     TempDir directory;
     const std::string zip = directory.File("set.zip");
     archivetest::WriteArchive(zip, Form::kZipStored, {{"a.smc", kLoRom}, {"b.sfc", kHiRom}});
-    std::string bytes = FileText(zip);
+    std::string bytes = ReadText(zip);
     bytes[archivetest::OffsetOf(zip, kLoRom) + 70000] ^= 0x01;
     Write(zip, bytes);
 

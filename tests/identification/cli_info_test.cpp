@@ -10,13 +10,13 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
 #include "help_text.h"
 #include "image_fixture.h"
+#include "json_lines.h"
 #include "recording_backend.h"
 #include "stdoutcapture.h"
 #include "swcview.h"
@@ -26,6 +26,7 @@ extern char** environ;
 
 namespace {
 
+using testsupport::JsonLines;
 using testsupport::ReadText;
 
 using fixture::kHeaderlessHiRomHeader;
@@ -174,11 +175,7 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     const CliRun run = RunCli(directory, arguments);
 
     EXPECT_EQ(run.status, 1);
-    std::vector<nlohmann::json> reports;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-        reports.push_back(nlohmann::json::parse(line));
-    }
+    const std::vector<nlohmann::json> reports = JsonLines(run.out);
     ASSERT_EQ(reports.size(), files.size()) << run.out;
 
     const nlohmann::json& first = reports[0];
@@ -324,11 +321,7 @@ TEST_F(CliVerify, JsonFormAddsTheVerdictObjectAndAFileNotOpenedWeighsMore) {
     const CliRun run = RunCli(directory, {"info", "--json", "--verify", good, missing, bad});
 
     EXPECT_EQ(run.status, 1);
-    std::vector<nlohmann::json> reports;
-    std::istringstream lines(run.out);
-    for (std::string line; std::getline(lines, line);) {
-        reports.push_back(nlohmann::json::parse(line));
-    }
+    const std::vector<nlohmann::json> reports = JsonLines(run.out);
     ASSERT_EQ(reports.size(), 3U) << run.out;
     EXPECT_EQ(reports[0]["verify"], (nlohmann::json{{"stored", goodSum},
                                                     {"complement", 0xFFFF - goodSum},

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "file_bytes.h"
 #include "headless_panel.h"
 #include "help_text.h"
+#include "json_lines.h"
 #include "port_variable.h"
 #include "program_run.h"
 #include "recording_backend.h"
@@ -35,6 +35,7 @@
 namespace {
 
 using testsupport::FakeSystem;
+using testsupport::JsonLines;
 using testsupport::ProgramRun;
 using testsupport::ScopedPortVariable;
 using testsupport::ScopedVariable;
@@ -42,15 +43,6 @@ using testsupport::TempDir;
 
 ProgramRun RunCli(const std::vector<std::string>& arguments) {
     return testsupport::RunProgram(DRAVLET_CLI, arguments);
-}
-
-std::vector<nlohmann::json> JsonLines(const std::string& text) {
-    std::vector<nlohmann::json> objects;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        objects.push_back(nlohmann::json::parse(line));
-    }
-    return objects;
 }
 
 // No test here reads the port setting of the user who runs it, nor a port variable of its own.

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "archive_maker.h"
 #include "exitstatus.h"
 #include "hash_cases.h"
+#include "json_lines.h"
 #include "program_run.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -22,6 +22,7 @@ namespace {
 
 using nlohmann::json;
 using pythonhashes::HashCase;
+using testsupport::JsonLines;
 using testsupport::ProgramRun;
 using testsupport::RunProgram;
 using testsupport::TempDir;
@@ -37,15 +38,6 @@ std::string Write(const TempDir& directory, const std::string& name, const std::
     const std::string path = directory.File(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
-}
-
-std::vector<json> JsonLines(const std::string& out) {
-    std::vector<json> objects;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        objects.push_back(json::parse(line));
-    }
-    return objects;
 }
 
 json Hashes(const std::array<std::string, 4>& hex, std::size_t bytes) {
