@@ -24,21 +24,11 @@ namespace {
 
 using archivetest::Form;
 using archivetest::Member;
+using testsupport::ReadFrom;
 using testsupport::ReadText;
 
 void Replace(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-// What a reader of the descriptor sees, from its position on.
-std::string ReadAll(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
 }
 
 class Archive {
@@ -65,7 +55,7 @@ public:
         const int fd = open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
         const FileDescriptor copy = OpenArchiveMember(fd, fPath, member, failure);
         close(fd);
-        return copy.IsOpen() ? ReadAll(copy.Get()) : std::string();
+        return copy.IsOpen() ? ReadFrom(copy.Get()) : std::string();
     }
 
 private:
@@ -113,7 +103,7 @@ TEST_P(EveryForm, OneImageReadsAsTheImage) {
     ASSERT_EQ(fstat(copy.Get(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
     EXPECT_EQ(static_cast<std::size_t>(status.st_size), kImageA.size());
-    EXPECT_EQ(ReadAll(copy.Get()), kImageA);
+    EXPECT_EQ(ReadFrom(copy.Get()), kImageA);
     // Sealed: nothing that reads it can change it.
     EXPECT_EQ(pwrite(copy.Get(), "x", 1, 0), -1);
     EXPECT_EQ(errno, EPERM);
@@ -146,7 +136,7 @@ TEST_P(EveryForm, OneReaderPassReadsEveryMember) {
     while (reader.NextMember(member, failure)) {
         const FileDescriptor copy = reader.ReadMember(failure);
         ASSERT_TRUE(copy.IsOpen()) << failure.message;
-        read.push_back(ReadAll(copy.Get()));
+        read.push_back(ReadFrom(copy.Get()));
     }
     close(fd);
     EXPECT_EQ(failure.kind, ArchiveFailure::Kind::kNone) << failure.message;
@@ -336,7 +326,7 @@ TEST(PartChain, IsFollowedWithinTheArchiveByTheNamingRule) {
     for (std::string name = "games/GAME.1";; name = NextPartPath(name)) {
         const FileDescriptor part = OpenArchiveMember(fd, archive.Path(), name, failure);
         ASSERT_TRUE(part.IsOpen()) << failure.message;
-        const std::string bytes = ReadAll(part.Get());
+        const std::string bytes = ReadFrom(part.Get());
         chain.push_back(name);
         if ((static_cast<unsigned char>(bytes[kModeField]) & kModeMoreParts) == 0) {
             break;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive_maker.h"
+#include "file_bytes.h"
 #include "namedimage.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
@@ -19,19 +20,10 @@ namespace {
 
 using archivetest::Form;
 using archivetest::Member;
+using testsupport::ReadFrom;
 
 const std::string kImageA = synthetic::Pattern(262144, 1);
 const std::string kImageB = synthetic::Image(512, 131072, 2);
-
-std::string ReadWhole(int fd) {
-    std::string bytes;
-    char buffer[65536];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-}
 
 TEST(OpenNamedImage, OpensAMemberOrAFileAndSaysWhyNot) {
     testsupport::TempDir directory;
@@ -43,10 +35,10 @@ TEST(OpenNamedImage, OpensAMemberOrAFileAndSaysWhyNot) {
     std::string reason;
     const FileDescriptor member = OpenNamedImage(zip + ":games/a.sfc", reason);
     ASSERT_TRUE(member.IsOpen()) << reason;
-    EXPECT_EQ(ReadWhole(member.Get()), kImageA);
+    EXPECT_EQ(ReadFrom(member.Get()), kImageA);
     const FileDescriptor plain = OpenNamedImage(file, reason);
     ASSERT_TRUE(plain.IsOpen()) << reason;
-    EXPECT_EQ(ReadWhole(plain.Get()), kImageB);
+    EXPECT_EQ(ReadFrom(plain.Get()), kImageB);
 
     EXPECT_FALSE(OpenNamedImage(zip + ":games/b.sfc", reason).IsOpen());
     EXPECT_EQ(reason, zip + " holds no member named games/b.sfc");
@@ -68,7 +60,7 @@ std::vector<Visited> ImagesOf(const std::string& path, bool& read, std::string& 
         fd, path,
         [&](const std::string& member, FileDescriptor image, const ArchiveFailure& refused) {
             visited.push_back(
-                {member, image.IsOpen() ? ReadWhole(image.Get()) : "", refused.message});
+                {member, image.IsOpen() ? ReadFrom(image.Get()) : "", refused.message});
         },
         failure);
     close(fd);

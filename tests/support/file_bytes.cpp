@@ -1,5 +1,7 @@
 #include "file_bytes.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -14,6 +16,16 @@ wire::Bytes ReadBytes(const std::string& path) {
 std::string ReadText(const std::string& path) {
     const wire::Bytes bytes = ReadBytes(path);
     return std::string(bytes.begin(), bytes.end());
+}
+
+std::string ReadFrom(int fd) {
+    std::string bytes;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return bytes;
 }
 
 void WriteBytes(const std::string& path, const wire::Bytes& bytes) {

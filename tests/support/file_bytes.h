@@ -13,6 +13,8 @@ namespace testsupport {
 wire::Bytes ReadBytes(const std::string& path);
 // The same bytes as text.
 std::string ReadText(const std::string& path);
+// What a reader of the descriptor sees from its position on, to its end.
+std::string ReadFrom(int fd);
 // Replaces the file's contents; throws when they cannot be written.
 void WriteBytes(const std::string& path, const wire::Bytes& bytes);
 std::vector<std::string> ReadLines(const std::string& path);
