@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bare_image.h"
@@ -600,6 +601,28 @@ TEST(CliJoin, FollowsThePartsWhereALinkToTheFirstPoints) {
     EXPECT_TRUE(
         ReadBytes(images.File("JOINED.SWC")) ==
         Concatenated(ExpectedHeader(2, 0x0C), Concatenated(Bytes(8192, 1), Bytes(8192, 2))));
+}
+
+// Parts counting more blocks, all told, than one copier header can are not joined: the joined
+// header's count would wrap (the parts are sparse files: they take no room on the disk).
+TEST(CliJoin, RefusesPartsOfMoreThan65535BlocksInAll) {
+    TempDir images;
+    for (const auto& [name, blocks, mode] :
+         {std::tuple{"BIG.1", 40000, 0x40 | 0x0C}, std::tuple{"BIG.2", 30000, 0x0C}}) {
+        const std::string path = images.File(name);
+        copiertest::WriteBytes(
+            path, ExpectedHeader(static_cast<uint16_t>(blocks), static_cast<uint8_t>(mode)));
+        ASSERT_EQ(truncate(path.c_str(), 512 + off_t{blocks} * 8192), 0);
+    }
+
+    const CliRun run = RunCli({"join", images.File("BIG.1"), "-o", images.File("JOINED.SWC")});
+
+    EXPECT_EQ(run.status, kExitWrongKind) << run.err;
+    EXPECT_NE(run.err.find("hold 70000 blocks of 8 KB, more than the 65535 that one copier header "
+                           "can count"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(images.File("JOINED.SWC")));
 }
 
 // A file's name with an escape sequence in it: on a terminal, standard output and standard error

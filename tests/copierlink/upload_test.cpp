@@ -162,6 +162,9 @@ const UploadCase kUploadCases[] = {
     Refused("PartsThatDisagreeOnTheMapSendNothing",
             {Game("GAME.1", 2, 0x40 | 0x0C), Game("GAME.2", 1, 0x3C)}, kLinkPartRefused,
             "disagree on the image's map or battery RAM: "),
+    Refused("PartsThatDisagreeOnTheBatteryRamSendNothing",
+            {Game("GAME.1", 2, 0x40 | 0x0C), Game("GAME.2", 1, 0x00)}, kLinkPartRefused,
+            "disagree on the image's map or battery RAM: "),
 };
 
 // The protocol's reading of an upload: the write to 0xC008; per part file bank 0 and its header to

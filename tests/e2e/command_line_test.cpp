@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +83,87 @@ TEST(WindowProgramCommandLine, ManualPageNamesEveryOptionOfTheHelp) {
     EXPECT_GE(options, 2) << help.out;
 }
 
+// The window program on Qt's offscreen platform, with its standard output and standard error on
+// the descriptors given. It runs until it is signalled; one still running at the end is killed.
+class WindowProgram {
+public:
+    WindowProgram(const std::vector<std::string>& arguments, int out, int err) {
+        std::vector<char*> argv{const_cast<char*>(DRAVLET_WINDOW)};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        fChild = fork();
+        if (fChild == 0) {
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            execv(DRAVLET_WINDOW, argv.data());
+            _exit(127);
+        }
+    }
+    ~WindowProgram() {
+        if (fChild > 0) {
+            kill(fChild, SIGKILL);
+            waitpid(fChild, nullptr, 0);
+        }
+    }
+    WindowProgram(const WindowProgram&) = delete;
+    WindowProgram& operator=(const WindowProgram&) = delete;
+
+    // Sends the signal and waits up to 20 s for the end: its exit status, -1 when the signal
+    // itself ended it, -2 when it did not end (it is killed then).
+    int EndWith(int signal) {
+        kill(fChild, signal);
+        int status = 0;
+        pid_t ended = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((ended = waitpid(fChild, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (ended != fChild) {
+            return -2;
+        }
+        fChild = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t fChild = -1;
+};
+
+// What comes from fd until text is among it, or until nothing has come for 20 s.
+std::string ReadUntil(int fd, const std::string& text) {
+    std::string read;
+    char buffer[512];
+    pollfd ready{fd, POLLIN, 0};
+    while (read.find(text) == std::string::npos && poll(&ready, 1, 20000) == 1) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        read.append(buffer, static_cast<std::size_t>(got));
+    }
+    return read;
+}
+
+// A pipe whose ends close with it.
+struct Pipe {
+    Pipe() { valid = pipe2(ends, O_CLOEXEC) == 0; }
+    ~Pipe() {
+        close(ends[0]);
+        close(ends[1]);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int Read() const { return ends[0]; }
+    int Write() const { return ends[1]; }
+
+    bool valid = false;
+    int ends[2] = {-1, -1};
+};
+
 // SIGTERM, SIGINT (Ctrl-C where it was started) and SIGHUP (that terminal closed) end the window
 // program as its close box does, with status 0, also while an alert waits for a click: the alert
 // closes by itself. Here the alert is the one of a file named on the command line that cannot be
@@ -89,56 +172,66 @@ class WindowProgramSignal : public testing::TestWithParam<int> {};
 
 TEST_P(WindowProgramSignal, EndsItWithAnAlertOnShow) {
     const testsupport::TempDir folder;
-    const std::string missing = folder.File("game.smc");
-    int output[2];
-    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        execl(DRAVLET_WINDOW, DRAVLET_WINDOW, missing.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(output[1]);
+    Pipe output;
+    ASSERT_TRUE(output.valid);
+    WindowProgram program({folder.File("game.smc")}, output.Write(), STDERR_FILENO);
     // The message goes to standard output just before its alert shows.
-    std::string out;
-    char buffer[512];
-    pollfd ready{output[0], POLLIN, 0};
-    while (out.find("Velk Error") == std::string::npos && poll(&ready, 1, 20000) == 1) {
-        const ssize_t got = read(output[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        out.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (out.find("Velk Error") == std::string::npos) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        FAIL() << "no message of the file that cannot be opened: " << out;
-    }
+    const std::string out = ReadUntil(output.Read(), "Velk Error");
+    ASSERT_NE(out.find("Velk Error"), std::string::npos)
+        << "no message of the file that cannot be opened: " << out;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(child, GetParam());
 
-    int status = 0;
-    pid_t ended = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((ended = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-    }
-    close(output[0]);
-    ASSERT_EQ(ended, child) << "the program waited for a click";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int status = program.EndWith(GetParam());
+    ASSERT_NE(status, -2) << "the program waited for a click";
+    ASSERT_NE(status, -1) << "ended by the signal itself";
+    EXPECT_EQ(status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+// A file named with an escape sequence: on a terminal the window program's console shows it
+// spelled out, so the terminal obeys none of it.
+TEST(WindowProgramConsole, ShowsControlCharactersSpelledOutOnATerminal) {
+    const testsupport::TempDir folder;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    const std::string name = folder.File("gone\033]0;title\007.sfc");
+    {
+        WindowProgram program({name}, terminal, terminal);
+        const std::string shown = ReadUntil(master, "Velk Error");
+        EXPECT_NE(shown.find("\"" + folder.File("gone\\033]0;title\\007.sfc") + ".\""),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find('\033'), std::string::npos) << "an escape reached the terminal";
+        EXPECT_EQ(program.EndWith(SIGTERM), 0);
+    }
+    close(terminal);
+    close(master);
+}
+
+// A file named from a working folder that was removed: the program says which file it cannot
+// open and why, and comes up without it.
+TEST(WindowProgramCommandLine, NamesAFileWhoseFolderIsGone) {
+    std::string removed;
+    {
+        const testsupport::TempDir folder;
+        removed = folder.Path().string();
+    }
+    Pipe errors;
+    ASSERT_TRUE(errors.valid);
+    WindowProgram program({removed + "/game.smc"}, STDOUT_FILENO, errors.Write());
+    const std::string message =
+        "dravlet: cannot open " + removed + "/game.smc: its folder does not exist\n";
+    const std::string said = ReadUntil(errors.Read(), message);
+    EXPECT_NE(said.find(message), std::string::npos) << said;
+    EXPECT_EQ(program.EndWith(SIGTERM), 0);
+}
 
 }  // namespace

@@ -16,10 +16,11 @@
 #   7. bin/dravlet IMAGE, as a file manager's "Open with" runs it through the desktop entry
 #      (Exec=dravlet %f), comes up with the image's labels filled and its report printed, without
 #      opening the copier's port.
-#   8. SIGTERM during a Transfer ends it after the frame on the wire: no closing commands start
-#      half an image, the port is closed (the copier's record is written), the console says after
-#      how many blocks, the alert that says so does not wait for a click, and the program ends
-#      with exit status 0.
+#   8. SIGTERM, SIGINT (Ctrl-C in the terminal it was started from) and SIGHUP (that terminal
+#      closed), each during a Transfer, end it after the frame on the wire: no closing commands
+#      start half an image, the port is closed (the copier's record is written), the console says
+#      after how many blocks, the alert that says so does not wait for a click, and the program
+#      ends with exit status 0.
 #
 # Usage: run_window.sh [--build DIR] [--close-tool PATH] [--screenshot FILE]
 #   --build DIR        the built build directory to install (default: build/ of the project)
@@ -337,32 +338,39 @@ find_dialog && fail "dravlet IMAGE opened the file dialog"
 close_program
 grep -qx ' (NTSC)' "$work/program.out" || fail "dravlet IMAGE printed no report on standard output"
 say "dravlet IMAGE came up showing the image's information"
-# --- 8. SIGTERM during a Transfer: the upload ends after the frame on the wire, without the
+# --- 8. A signal during a Transfer: the upload ends after the frame on the wire, without the
 # closing commands (the copier must not start half an image), the port is closed and the record
 # written; the alert that tells of it closes by itself, and the window quits as if its close box
 # was used.
-rm -f "$copier"/*
-start_program
-find_window || fail "no window titled Dravlet came up again"
-choose_after Transfer 38 283
-sending() { [[ $(xdotool getwindowname "$window") == "Sending:"* ]]; }
-wait_until "the title never showed \"Sending: n\" after Transfer" sending
-kill -TERM "$program_pid"
-deadline=$((SECONDS + kPatience))
-while running; do
-    ((SECONDS < deadline)) || fail "dravlet did not end within $kPatience s after SIGTERM"
-    sleep 0.1
+# interrupt_transfer SIGNAL: a Transfer, that signal while it sends, and what must follow.
+interrupt_transfer() {
+    local signal=$1
+    rm -f "$copier"/*
+    start_program
+    find_window || fail "no window titled Dravlet came up again"
+    choose_after Transfer 38 283
+    sending() { [[ $(xdotool getwindowname "$window") == "Sending:"* ]]; }
+    wait_until "the title never showed \"Sending: n\" after Transfer" sending
+    kill -"$signal" "$program_pid"
+    local deadline=$((SECONDS + kPatience))
+    while running; do
+        ((SECONDS < deadline)) || fail "dravlet did not end within $kPatience s after SIG$signal"
+        sleep 0.1
+    done
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=""
+    ((status == 0)) || fail "dravlet ended with exit status $status after SIG$signal"
+    grep -Eq '^The transfer was interrupted after [0-9]+ blocks?\.$' "$work/program.out" ||
+        fail "the console does not say after how many blocks the transfer was interrupted"
+    [[ -f $copier/wire.bin ]] || fail "the port was not closed: the copier's record is missing"
+    [[ $(stat -c %s "$copier/wire.bin") -lt $wire_length ]] ||
+        fail "the upload ran to its end after SIG$signal"
+    [[ $(tail -c 19 "$copier/wire.bin" | hex) != "$closing" ]] ||
+        fail "the closing commands went out after SIG$signal: the copier would start half an image"
+    say "SIG$signal during a Transfer ended it after the frame on the wire, and dravlet with status 0"
+}
+for signal in TERM INT HUP; do
+    interrupt_transfer "$signal"
 done
-status=0
-wait "$program_pid" || status=$?
-program_pid=""
-((status == 0)) || fail "dravlet ended with exit status $status after SIGTERM"
-grep -Eq '^The transfer was interrupted after [0-9]+ blocks?\.$' "$work/program.out" ||
-    fail "the console does not say after how many blocks the transfer was interrupted"
-[[ -f $copier/wire.bin ]] || fail "the port was not closed: the copier's record is missing"
-[[ $(stat -c %s "$copier/wire.bin") -lt $wire_length ]] ||
-    fail "the upload ran to its end after SIGTERM"
-[[ $(tail -c 19 "$copier/wire.bin" | hex) != "$closing" ]] ||
-    fail "the closing commands went out after SIGTERM: the copier would start half an image"
-say "SIGTERM during a Transfer ended it after the frame on the wire, and dravlet with status 0"
 say "passed"
