@@ -112,7 +112,7 @@ public:
     WindowProgram& operator=(const WindowProgram&) = delete;
 
     // Sends the signal and waits up to 20 s for the end: its exit status, -1 when the signal
-    // itself ended it, -2 when it did not end (it is killed then).
+    // itself ended it, -2 when it did not end (the destructor kills it then).
     int EndWith(int signal) {
         kill(fChild, signal);
         int status = 0;
