@@ -112,15 +112,22 @@ public:
     WindowProgram& operator=(const WindowProgram&) = delete;
 
     // Sends the signal and waits up to 20 s for the end: its exit status, -1 when the signal
-    // itself ended it, -2 when it did not end (the destructor kills it then).
-    int EndWith(int signal) {
+    // itself ended it, -2 when it did not end (the destructor kills it then). What comes from
+    // drain meanwhile is read away, so that a program writing there never waits for a reader.
+    int EndWith(int signal, int drain = -1) {
         kill(fChild, signal);
         int status = 0;
         pid_t ended = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while ((ended = waitpid(fChild, &status, WNOHANG)) == 0 &&
                std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pollfd ready{drain, POLLIN, 0};
+            if (poll(&ready, drain >= 0 ? 1 : 0, 20) == 1) {
+                char buffer[512];
+                if (read(drain, buffer, sizeof buffer) <= 0) {
+                    drain = -1;
+                }
+            }
         }
         if (ended != fChild) {
             return -2;
@@ -204,13 +211,14 @@ TEST(WindowProgramConsole, ShowsControlCharactersSpelledOutOnATerminal) {
     ASSERT_GE(terminal, 0);
     const std::string name = folder.File("gone\033]0;title\007.sfc");
     {
-        WindowProgram program({name}, terminal, terminal);
+        // Standard error goes where the test's does: a report there is seen, and never waits.
+        WindowProgram program({name}, terminal, STDERR_FILENO);
         const std::string shown = ReadUntil(master, "Velk Error");
         EXPECT_NE(shown.find("\"" + folder.File("gone\\033]0;title\\007.sfc") + ".\""),
                   std::string::npos)
             << shown;
         EXPECT_EQ(shown.find('\033'), std::string::npos) << "an escape reached the terminal";
-        EXPECT_EQ(program.EndWith(SIGTERM), 0);
+        EXPECT_EQ(program.EndWith(SIGTERM, master), 0);
     }
     close(terminal);
     close(master);

@@ -140,8 +140,10 @@ int32 AlertRelay::Ask(GuiThread& gui, const AlertState& alert) {
     }
     auto question = std::make_shared<Question>();
     {
+        // Dismissed is asked again under the same lock as the question is queued: a Dismiss
+        // between the two would find no question to answer, and the box would wait for a click.
         std::lock_guard lock(fMutex);
-        if (!fOpen) {
+        if (fDismissed || !fOpen) {
             return -1;
         }
         fWaiting.push_back(question);
