@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bare_image.h"
@@ -604,18 +603,12 @@ TEST(CliJoin, FollowsThePartsWhereALinkToTheFirstPoints) {
 }
 
 // Parts counting more blocks, all told, than one copier header can are not joined: the joined
-// header's count would wrap (the parts are sparse files: they take no room on the disk).
+// header's count would wrap.
 TEST(CliJoin, RefusesPartsOfMoreThan65535BlocksInAll) {
     TempDir images;
-    for (const auto& [name, blocks, mode] :
-         {std::tuple{"BIG.1", 40000, 0x40 | 0x0C}, std::tuple{"BIG.2", 30000, 0x0C}}) {
-        const std::string path = images.File(name);
-        copiertest::WriteBytes(
-            path, ExpectedHeader(static_cast<uint16_t>(blocks), static_cast<uint8_t>(mode)));
-        ASSERT_EQ(truncate(path.c_str(), 512 + off_t{blocks} * 8192), 0);
-    }
+    const std::string first = copiertest::WriteChainOfMoreThan65535Blocks(images.Path().string());
 
-    const CliRun run = RunCli({"join", images.File("BIG.1"), "-o", images.File("JOINED.SWC")});
+    const CliRun run = RunCli({"join", first, "-o", images.File("JOINED.SWC")});
 
     EXPECT_EQ(run.status, kExitWrongKind) << run.err;
     EXPECT_NE(run.err.find("hold 70000 blocks of 8 KB, more than the 65535 that one copier header "

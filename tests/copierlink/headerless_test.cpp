@@ -2,13 +2,11 @@
 // the copier's memory and what the user is told; and the refusals of files it cannot send.
 #include <Entry.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
-#include <tuple>
 
 #include "bare_image.h"
 #include "headless_panel.h"
@@ -274,19 +272,12 @@ TEST_F(TransferOfABareImage, ImageThatNeedsAChipIsWarnedAboutAndGoesUp) {
 }
 
 // A chain of parts counting more blocks, all told, than one copier header can: the count the
-// closing command carries would wrap, so nothing goes (the parts are sparse files: they take no
-// room on the disk).
+// closing command carries would wrap, so nothing goes.
 TEST_F(TransferOfABareImage, ChainOfMoreThan65535BlocksSendsNothing) {
-    for (const auto& [name, blocks, mode] :
-         {std::tuple{"BIG.1", 40000, 0x40 | 0x0C}, std::tuple{"BIG.2", 30000, 0x0C}}) {
-        const std::string path = images.File(name);
-        copiertest::WriteBytes(
-            path, ExpectedHeader(static_cast<uint16_t>(blocks), static_cast<uint8_t>(mode)));
-        ASSERT_EQ(truncate(path.c_str(), 512 + off_t{blocks} * 8192), 0);
-    }
+    const std::string first = copiertest::WriteChainOfMoreThan65535Blocks(images.Path().string());
     SimCopier copier("");
 
-    const std::string printed = Transfer(images.File("BIG.1"));
+    const std::string printed = Transfer(first);
 
     EXPECT_FALSE(copier.Recorded()) << "the port was opened";
     EXPECT_EQ(panel.View().link.Result(), kLinkPartRefused);

@@ -1,7 +1,13 @@
 #include "bare_image.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <tuple>
+
+#include "file_bytes.h"
 
 namespace copiertest {
 
@@ -58,6 +64,20 @@ wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode) {
     header[9] = 0xBB;
     header[10] = 0x04;
     return header;
+}
+
+std::string WriteChainOfMoreThan65535Blocks(const std::string& folder) {
+    constexpr off_t kBlock = 8192;
+    for (const auto& [name, blocks, mode] :
+         {std::tuple{"BIG.1", 40000, 0x40 | 0x0C}, std::tuple{"BIG.2", 30000, 0x0C}}) {
+        const std::string path = folder + "/" + name;
+        testsupport::WriteBytes(
+            path, ExpectedHeader(static_cast<uint16_t>(blocks), static_cast<uint8_t>(mode)));
+        if (truncate(path.c_str(), 512 + blocks * kBlock) != 0) {
+            throw std::runtime_error("cannot make " + path + " sparse");
+        }
+    }
+    return folder + "/BIG.1";
 }
 
 }  // namespace copiertest

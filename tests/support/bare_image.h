@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "pattern.h"
 #include "wire.h"
@@ -30,5 +31,10 @@ wire::Bytes CopierFile(uint16_t blocks, uint8_t mode, std::array<uint8_t, 3> id 
 // The copier header that the copier expects in front of a bare image, by its own rules: the block
 // count, low byte first; the mode byte; 0xAA 0xBB and type 4, a game image; zeros elsewhere.
 wire::Bytes ExpectedHeader(uint16_t blocks, uint8_t mode);
+
+// A part chain of more blocks, all told, than one copier header can count: BIG.1 (40000 blocks)
+// and BIG.2 (30000) in folder, LoROM without battery RAM. Their data is a hole, so they take no
+// room on the disk. Returns BIG.1's path; throws when a file cannot be made.
+std::string WriteChainOfMoreThan65535Blocks(const std::string& folder);
 
 }  // namespace copiertest
