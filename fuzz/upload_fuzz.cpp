@@ -144,6 +144,7 @@ public:
         return {.identified = true, .hirom = identification.cartridge.h == 1};
     }
     void BlockStarted(int32_t) override {}
+    bool GoAhead(const std::string&) override { return true; }
     void Notice(const std::string&) override {}
     void Warning(const std::string&) override {}
     void Fault(LinkResult, const std::string&) override {}

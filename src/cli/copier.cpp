@@ -43,6 +43,8 @@ int ExitStatusFor(LinkResult linkresult) {
             return kExitImageNotOpened;
         case kLinkInterrupted:
             return kExitSignalBase + interruptsignal.load();
+        case kLinkCancelled:  // dravlet-cli goes ahead at every caution: nobody cancels
+            return kExitDone;
     }
     return kExitDone;  // not reached: linkresult holds one of the results above
 }
@@ -119,6 +121,10 @@ public:
         fOut.Write(line);
         fOut.Flush();
     }
+
+    // The caution goes to standard error as the upload's warning and notice, which a script
+    // reads afterwards: nobody is asked.
+    bool GoAhead(const std::string&) override { return true; }
 
     void Notice(const std::string& text) override {
         EndProgress();

@@ -89,6 +89,8 @@ public:
 
     // How the last action ended.
     LinkResult Result() const { return linkresult; }
+    // The last Transfer began its upload: something of the image went on the wire, or was to.
+    bool UploadStarted() const { return uploadstarted; }
     // The port device is closed: no request goes to it any more.
     bool PortClosed() const { return !port.IsOpen(); }
     // The descriptor of the port device of the running action (the last one's after it).
@@ -114,6 +116,7 @@ private:
     PortSession port;
     std::string closefailure;  // why the close of the port device failed, or empty
     LinkResult linkresult = kLinkDone;
+    bool uploadstarted = false;
 
     FileDescriptor imagefd;  // the part file being read
     uint32_t fileblock = 0;  // the next block within the current part file

@@ -16,6 +16,7 @@ enum LinkResult : int {
     kLinkCloseFailed,     // all was sent, but the port's close failed (the record may be lost)
     kLinkInterrupted,     // interruptsignal ended the upload
     kLinkImageNotOpened,  // the image of a Transfer could not be opened: nothing was sent
+    kLinkCancelled,       // the user, told of a caution, chose not to send: nothing was sent
 };
 
 // What a Transfer's identification of its image tells the upload.
@@ -37,6 +38,11 @@ public:
     // among them. The window's title shows "Sending: " and blocksleft; the countdown line on the
     // console is the number left after this block.
     virtual void BlockStarted(int32_t blocksleft) = 0;
+    // The image may not run on the copier (it needs a chip the copier does not have, or has an
+    // ExHiROM layout): caution holds the console's lines that say so, which Warning and Notice
+    // print once the upload goes on. Asked after the identification and before the port is
+    // opened; the upload goes on only when this returns true.
+    virtual bool GoAhead(const std::string& caution) = 0;
     // A line for the console that needs no answer (a copier header was made for the upload).
     virtual void Notice(const std::string& text) = 0;
     // Something the user should know before the upload, which goes on all the same (the image

@@ -122,6 +122,32 @@ const char* ChipOfHeadered(const ChainPart& part) {
     return ChipName(verdict.header[kCartridgeTypeField], verdict.extended[kChipSubtypeField]);
 }
 
+// The console's line on the copier header made for a bare image.
+std::string MadeHeaderNotice(const HeaderChoice& choice, const ImageToSend& image) {
+    return "No copier header in this image: one was made for the upload (" +
+           DescribeChoice(choice, image.hirom) + ").";
+}
+
+// Whether the planned image may not run on the copier: it needs a chip the copier lacks, or its
+// data has an ExHiROM layout (what the made header's line then says).
+bool ExHiRomByTheData(const UploadPlan& plan) {
+    return plan.chain.parts.front().headerless && plan.choice.asked == HeaderMap::kByTheData &&
+           plan.choice.map == CartridgeMap::kExHiRom;
+}
+
+bool NeedsCaution(const UploadPlan& plan) {
+    return plan.chip != nullptr || ExHiRomByTheData(plan);
+}
+
+// The console's lines of the caution, as the upload prints them.
+std::string Caution(const UploadPlan& plan, const ImageToSend& image) {
+    std::string caution = plan.chip != nullptr ? ChipWarning(plan.chip) : "";
+    if (ExHiRomByTheData(plan)) {
+        caution += (caution.empty() ? "" : "\n\n") + MadeHeaderNotice(plan.choice, image);
+    }
+    return caution;
+}
+
 }  // namespace
 
 std::atomic<int> interruptsignal{0};
@@ -166,6 +192,7 @@ PlanOutcome CopierLink::PlanUpload(const char* path, HeaderMap map, UploadPlan& 
 }
 
 int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
+    uploadstarted = true;
     WB(kStartAddress, 0);
     bank = 0;
     for (ChainPart& part : plan.chain.parts) {
@@ -180,8 +207,7 @@ int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
         const off_t dataStart = part.headerless ? 0 : static_cast<off_t>(kCopierHeaderSize);
         if (part.headerless) {
             MakeCopierHeader(plan.choice.made, header.data());
-            fObserver.Notice("No copier header in this image: one was made for the upload (" +
-                             DescribeChoice(plan.choice, image.hirom) + ").");
+            fObserver.Notice(MadeHeaderNotice(plan.choice, image));
         } else {
             header = part.header;
         }
@@ -229,6 +255,7 @@ int CopierLink::SfcLoad(UploadPlan& plan, const ImageToSend& image) {
 
 void CopierLink::Transfer(const char* path, HeaderMap map) {
     linkresult = kLinkDone;
+    uploadstarted = false;
     UploadPlan plan;
     const PlanOutcome planned = PlanUpload(path, map, plan, fOpener);
     if (planned.result != kLinkDone && !planned.imageNotOpened) {
@@ -237,8 +264,25 @@ void CopierLink::Transfer(const char* path, HeaderMap map) {
         linkfault(planned.result, planned.text);
         return;
     }
+    // An image the copier may not run is put to the user before anything is opened or sent, so
+    // its identification comes first; any other is identified with the port open.
+    const bool cautioned = !planned.imageNotOpened && NeedsCaution(plan);
+    ImageToSend image;
+    if (cautioned) {
+        image = fObserver.IdentifyForTransfer(path);
+        if (!image.identified) {
+            linkresult = kLinkImageNotOpened;
+            return;
+        }
+        if (!fObserver.GoAhead(Caution(plan, image))) {
+            linkresult = kLinkCancelled;
+            return;
+        }
+    }
     const bool opened = openport();
-    const ImageToSend image = fObserver.IdentifyForTransfer(path);
+    if (!cautioned) {
+        image = fObserver.IdentifyForTransfer(path);
+    }
     if (!image.identified || planned.imageNotOpened) {
         linkresult = kLinkImageNotOpened;
     }

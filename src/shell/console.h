@@ -1,6 +1,6 @@
 // The window program's console: standard output, where the report, the countdown and what the
 // copier link tells are printed; on a terminal with the control characters of names spelled out
-// (terminaltext.h).
+// (terminaltext.h), elsewhere kept in the console log too (consolelog.h).
 #pragma once
 
 #include <string>

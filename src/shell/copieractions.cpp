@@ -7,16 +7,70 @@
 
 #include "console.h"
 #include "swcview.h"
+#include "swcwindow.h"
+
+namespace {
+
+std::string Blocks(uint32_t blocks) {
+    return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+}
+
+// The title after a Transfer says how its upload ended; where none began (a refusal, a cancel),
+// the program's own title stands again.
+std::string TitleAfter(const CopierLink& link) {
+    switch (link.Result()) {
+        case kLinkDone:
+        case kLinkCloseFailed:  // all was sent; the alert tells of the close
+            return "Sent " + Blocks(link.BlocksSent());
+        default:
+            return link.UploadStarted() ? "Stopped after " + Blocks(link.BlocksSent())
+                                        : kProgramTitle;
+    }
+}
+
+}  // namespace
 
 void SwcView::StartTransfer() {
     std::string note;
     std::string refusal;
     const std::string image = ChosenImage(true, note, refusal);
     if (image.empty()) {
+        ShowTitle(kProgramTitle);
         StopAlert(refusal + "\nNothing was sent to the copier.");
         return;
     }
+    // Presses while the upload runs find the buttons disabled; whatever reaches the queue all the
+    // same waits behind kUploadEnded and is dropped there.
+    EnableButtons(false);
+    dropinput = true;
     link.Transfer(image.c_str(), headermap);
+    BMessage ended(kUploadEnded);
+    ended.AddString(kTitleField, TitleAfter(link).c_str());
+    Looper()->PostMessage(&ended, this);
+}
+
+void SwcView::ShowTitle(const std::string& title) {
+    if (title != Window()->Title()) {
+        Window()->SetTitle(title.c_str());
+    }
+}
+
+void SwcView::EnableButtons(bool enabled) {
+    for (BButton* button : {button1, button2, button3, button4}) {
+        button->SetEnabled(enabled);
+    }
+}
+
+bool SwcView::GoAhead(const std::string& caution) {
+    // "Send" is the last button, so the default one.
+    const int32 answer = (new BAlert("Dravlet", caution.c_str(), "Cancel", "Send", nullptr,
+                                     B_WIDTH_AS_USUAL, B_WARNING_ALERT))
+                             ->Go();
+    if (answer == 1) {
+        return true;
+    }
+    PrintOnConsole("\n" + caution + "\nNothing was sent to the copier.\n");
+    return false;
 }
 
 void SwcView::Unlock() {
@@ -39,8 +93,9 @@ void SwcView::BlockStarted(int32_t blocksleft) {
     char title[32];
     std::snprintf(title, sizeof title, "Sending: %3d", static_cast<int>(blocksleft));
     Window()->SetTitle(title);
-    std::printf("%3d\n", static_cast<int>(blocksleft - 1));
-    std::fflush(stdout);  // the countdown is progress: it must show now, also through a pipe
+    char countdown[16];
+    std::snprintf(countdown, sizeof countdown, "%3d\n", static_cast<int>(blocksleft - 1));
+    PrintOnConsole(countdown);
 }
 
 void SwcView::Notice(const std::string& text) {

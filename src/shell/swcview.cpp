@@ -12,6 +12,7 @@
 #include "console.h"
 #include "identification.h"
 #include "panellayout.h"
+#include "swcwindow.h"
 
 bool is_transfer = false;
 
@@ -158,7 +159,30 @@ void SwcView::AttachedToWindow() {
     filepanel->RememberDirectory(kLastFolderSetting);
 }
 
+namespace {
+
+// What the user starts: a button's press, the file panel's choice, a drop or a file opened with
+// the program.
+bool IsUserInput(uint32 what) {
+    switch (what) {
+        case kInformationCommand:
+        case kTransferCommand:
+        case kUnlockCommand:
+        case kRunCartCommand:
+        case B_REFS_RECEIVED:
+        case B_SIMPLE_DATA:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void SwcView::MessageReceived(BMessage* message) {
+    if (dropinput && IsUserInput(message->what)) {
+        return;
+    }
     switch (message->what) {
         case kInformationCommand:
             is_transfer = false;
@@ -209,6 +233,15 @@ void SwcView::MessageReceived(BMessage* message) {
                 }
             }
             break;
+        case kUploadEnded: {
+            dropinput = false;
+            EnableButtons(true);
+            // The title tells the upload has ended once the buttons take presses again.
+            const char* title = kProgramTitle;
+            message->FindString(kTitleField, &title);
+            ShowTitle(title);
+            break;
+        }
         default:
             BView::MessageReceived(message);
             break;

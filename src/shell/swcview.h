@@ -36,7 +36,11 @@ enum : uint32 {
     kInformationCommand = 0x494E46,
     kUnlockCommand = 0x554E4C,
     kRunCartCommand = 0x52554E,
+    // Posted by the panel view to itself when an upload ends, with the title that says how
+    // (kTitleField): what the user did meanwhile is queued before it, and dropped.
+    kUploadEnded = 0x55454E44,  // 'UEND'
 };
+constexpr const char* kTitleField = "dravlet:title";
 
 // The field of a B_SIMPLE_DATA message that holds, beside each entry under "refs", the member of
 // the archive it names ("" for none), for a command line's "ARCHIVE:MEMBER".
@@ -117,10 +121,18 @@ public:
 private:
     // Something that stopped an action: on the console and in an alert with the stop icon.
     void StopAlert(const std::string& text);
+    // The window's title, where it says something else.
+    void ShowTitle(const std::string& title);
+    // The four buttons take presses, or show that they do not.
+    void EnableButtons(bool enabled);
+    // The user's presses, keys and drops are dropped until the upload's end is handled
+    // (kUploadEnded): a press made during an upload must not run, unasked, after it.
+    bool dropinput = false;
 
     // What the copier link tells the panel: the title shows each block's progress, the console
     // its countdown, notices and warnings, an alert each fault.
     ImageToSend IdentifyForTransfer(const char* path) override;
+    bool GoAhead(const std::string& caution) override;
     void BlockStarted(int32_t blocksleft) override;
     void Notice(const std::string& text) override;
     void Warning(const std::string& text) override;

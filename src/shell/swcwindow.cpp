@@ -11,7 +11,7 @@ constexpr bigtime_t kPanelPulseRate = 100;
 }  // namespace
 
 SwcWindow::SwcWindow(BRect frame)
-    : BWindow(frame, "Dravlet", B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
+    : BWindow(frame, kProgramTitle, B_TITLED_WINDOW, B_NOT_RESIZABLE | B_NOT_ZOOMABLE,
               B_CURRENT_WORKSPACE) {
     view = new SwcView(Bounds());
     view->SetViewColor(kPanelColor);

@@ -5,6 +5,9 @@
 
 class SwcView;
 
+// The main window's own title, which it shows whenever no upload is telling of itself there.
+constexpr const char* kProgramTitle = "Dravlet";
+
 // Where the main window opens: its content area, 310 by 303 pixels, in screen coordinates.
 inline const BRect kMainWindowFrame(271, 129, 580, 431);
 

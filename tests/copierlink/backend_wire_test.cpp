@@ -116,7 +116,7 @@ Bytes TransferOn(const std::string& image) {
     EXPECT_EQ(get_ref_for_path(image.c_str(), &panel.View().imageref), B_OK);
     StdoutCapture output;
     output.Start();
-    panel.View().StartTransfer();
+    panel.Transfer();
     output.Stop();
     EXPECT_EQ(panel.View().link.Result(), kLinkDone);
     return LatchingPort::gWire;

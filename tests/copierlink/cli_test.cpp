@@ -457,7 +457,7 @@ TEST(CliTransfer, PrintsAndSendsWhatTheWindowProgramDoes) {
         ASSERT_EQ(get_ref_for_path(image.c_str(), &panel.View().imageref), B_OK);
         StdoutCapture output;
         output.Start();
-        panel.View().StartTransfer();
+        panel.Transfer();
         windowOut = output.Stop();
         windowWire = copier.Wire();
     }

@@ -48,7 +48,7 @@ protected:
         panel.View().headermap = headermap;
         StdoutCapture output;
         output.Start();
-        panel.View().StartTransfer();
+        panel.Transfer();
         return output.Stop();
     }
 
@@ -250,26 +250,97 @@ INSTANTIATE_TEST_SUITE_P(Transfer, NotAGame,
                                            NotAGameCase{"Zeros", Zeros}),
                          [](const auto& test) { return test.param.name; });
 
-// The chip the image needs is told on the console before the upload, which goes on.
-TEST_F(TransferOfABareImage, ImageThatNeedsAChipIsWarnedAboutAndGoesUp) {
+// An image the copier may not run: one that needs a chip (with its own copier header or
+// without), or a bare one whose data has the ExHiROM layout.
+enum class Caution { kChipBare, kChipHeadered, kExHiRom };
+
+Bytes CautionedImage(Caution caution) {
+    if (caution == Caution::kExHiRom) {
+        // 48 Mbit, its header at the ExHiROM place only: a title, the map byte 0x25, the size and
+        // a reset vector at 0x8000.
+        Bytes image = testsupport::Pattern(48 * kMbitBytes);
+        std::fill_n(image.begin() + 0x7FC0, 0x40, 0);
+        std::fill_n(image.begin() + 0xFFC0, 0x40, 0);
+        const std::size_t header = 0x40FFC0;
+        const char title[] = "EXHIROM TEST IMAGE   ";
+        std::copy_n(title, 21, image.begin() + header);
+        image[header + 0x15] = 0x25;
+        image[header + 0x16] = 0x00;
+        image[header + 0x17] = 13;
+        image[header + 0x3C] = 0x00;
+        image[header + 0x3D] = 0x80;
+        return image;
+    }
     Bytes image = copiertest::BareImage(kMbitBytes, false, 0);
     image[0x7FC0 + 0x16] = 0x13;  // ROM and Super FX
-    const std::string path = images.File("STARFOX.SFC");
-    copiertest::WriteBytes(path, image);
+    if (caution == Caution::kChipHeadered) {
+        Bytes file = ExpectedHeader(static_cast<uint16_t>(image.size() / kBlock), 0x00);
+        file.insert(file.end(), image.begin(), image.end());
+        return file;
+    }
+    return image;
+}
+
+struct CautionCase {
+    const char* name;
+    Caution caution;
+    int32 answer;  // the button the user presses: 0 "Cancel", 1 "Send"
+    const char* warned;
+};
+
+constexpr const char* kSuperFxWarning =
+    "This image needs the Super FX chip, which the copier does not have: it will only run with "
+    "that chip's cartridge in the copier's slot, if at all.";
+constexpr const char* kExHiRomNotice =
+    "No copier header in this image: one was made for the upload (HiROM, by the data (an ExHiROM "
+    "layout, which the copier may not run); the panel reads LoROM; no battery RAM, 768 blocks).";
+
+class CautionBeforeTheUpload : public TransferOfABareImage,
+                               public ::testing::WithParamInterface<CautionCase> {};
+
+// Before anything is opened or sent, the user is told what the console says of the image and
+// chooses: "Send" (the default) uploads it, "Cancel" leaves the copier untouched.
+TEST_P(CautionBeforeTheUpload, AsksCancelOrSendBeforeThePortIsOpened) {
+    const CautionCase& test = GetParam();
+    const Bytes file = CautionedImage(test.caution);
+    const std::string path = images.File("GAME.SFC");
+    copiertest::WriteBytes(path, file);
     SimCopier copier("");
+    backend.AnswerAlertsWith(test.answer);
 
     const std::string printed = Transfer(path);
 
-    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
-    const std::string warning =
-        "\nThis image needs the Super FX chip, which the copier does not have: it will only run "
-        "with that chip's cartridge in the copier's slot, if at all.\n";
-    const auto warned = printed.find(warning);
+    const std::vector<kit::AlertState> alerts = backend.Alerts();
+    ASSERT_EQ(alerts.size(), 1u) << printed;
+    EXPECT_EQ(alerts[0].text, test.warned);
+    EXPECT_EQ(alerts[0].buttons, (std::vector<std::string>{"Cancel", "Send"}));
+    EXPECT_EQ(alerts[0].type, B_WARNING_ALERT);
+    const std::string console = "\n" + std::string(test.warned) + "\n";
+    const auto warned = printed.find(console);
     ASSERT_NE(warned, std::string::npos) << printed;
-    EXPECT_LT(warned, printed.find("No copier header in this image")) << "before the upload";
-    EXPECT_TRUE(copier.Memory() == PaddedToBlocks(image));
-    EXPECT_TRUE(backend.Alerts().empty()) << "a warning, no alert";
+    if (test.answer == 0) {
+        EXPECT_EQ(panel.View().link.Result(), kLinkCancelled);
+        EXPECT_FALSE(copier.Recorded()) << "the port was opened";
+        EXPECT_EQ(printed.substr(warned + console.size()), "Nothing was sent to the copier.\n");
+        EXPECT_TRUE(backend.Titles().empty()) << "the title counted down";
+        return;
+    }
+    EXPECT_EQ(panel.View().link.Result(), kLinkDone);
+    const std::size_t dataStart = test.caution == Caution::kChipHeadered ? 512 : 0;
+    EXPECT_TRUE(copier.Memory() == PaddedToBlocks(Bytes(file.begin() + dataStart, file.end())));
+    EXPECT_LT(warned, printed.find("\n  0\n")) << "the console told it before the upload";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfer, CautionBeforeTheUpload,
+    ::testing::Values(CautionCase{"BareChipCancelled", Caution::kChipBare, 0, kSuperFxWarning},
+                      CautionCase{"BareChipSent", Caution::kChipBare, 1, kSuperFxWarning},
+                      CautionCase{"HeaderedChipCancelled", Caution::kChipHeadered, 0,
+                                  kSuperFxWarning},
+                      CautionCase{"HeaderedChipSent", Caution::kChipHeadered, 1, kSuperFxWarning},
+                      CautionCase{"ExHiRomCancelled", Caution::kExHiRom, 0, kExHiRomNotice},
+                      CautionCase{"ExHiRomSent", Caution::kExHiRom, 1, kExHiRomNotice}),
+    [](const auto& test) { return test.param.name; });
 
 // A chain of parts counting more blocks, all told, than one copier header can: the count the
 // closing command carries would wrap, so nothing goes.

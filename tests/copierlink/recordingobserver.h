@@ -19,6 +19,10 @@ public:
         return fImage;
     }
     void BlockStarted(int32_t blocksleft) override { blocks.push_back(blocksleft); }
+    bool GoAhead(const std::string& caution) override {
+        cautions.push_back(caution);
+        return goAhead;
+    }
     void Notice(const std::string& text) override { notices.push_back(text); }
     void Warning(const std::string& text) override { warnings.push_back(text); }
     void Fault(LinkResult result, const std::string& text) override {
@@ -27,6 +31,8 @@ public:
 
     std::vector<std::string> identified;
     std::vector<int32_t> blocks;
+    std::vector<std::string> cautions;
+    bool goAhead = true;  // the answer to every caution
     std::vector<std::string> notices;
     std::vector<std::string> warnings;
     std::vector<std::pair<LinkResult, std::string>> faults;

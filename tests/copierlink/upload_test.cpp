@@ -230,6 +230,11 @@ std::vector<std::string> ExpectedTitles(const UploadCase& upload) {
             titles.push_back(title);
         }
     }
+    // Then the title says how the upload ended: a whole image went.
+    if (upload.linkresult == kLinkDone) {
+        const int sent = upload.blocksSent[0] + 256 * upload.blocksSent[1];
+        titles.push_back("Sent " + std::to_string(sent) + (sent == 1 ? " block" : " blocks"));
+    }
     return titles;
 }
 
@@ -296,7 +301,7 @@ TEST_P(Upload, SendsThePartFilesAndClosesTheTransfer) {
     StdoutCapture output;
 
     output.Start();
-    panel.View().StartTransfer();
+    panel.Transfer();
     const std::string printed = output.Stop();
 
     const Bytes wire = copier.Wire();
@@ -343,7 +348,7 @@ TEST_F(TransferAction, CopierMemoryHoldsTheImageBlocksInTheirBanks) {
     Choose(images.File(first.name));
     StdoutCapture quiet;
     quiet.Start();
-    panel.View().StartTransfer();
+    panel.Transfer();
     quiet.Stop();
 
     Bytes blocks;
@@ -368,7 +373,7 @@ TEST_F(TransferAction, PortThatCannotBeOpenedStillShowsTheIdentificationAndSends
     StdoutCapture output;
 
     output.Start();
-    panel.View().StartTransfer();
+    panel.Transfer();
     const std::string printed = output.Stop();
 
     EXPECT_EQ(panel.View().link.Result(), kLinkPortNotOpened);
@@ -388,7 +393,7 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     StdoutCapture output;
 
     output.Start();
-    panel.View().StartTransfer();
+    panel.Transfer();
     const std::string printed = output.Stop();
 
     std::vector<std::string> expected{"open"};
@@ -396,7 +401,8 @@ TEST_F(TransferAction, CopierThatNeverBecomesReadyStopsTheTransferAtItsFirstByte
     expected.push_back("close");
     EXPECT_EQ(copier.Requests(), expected);
     EXPECT_EQ(panel.View().link.Result(), kLinkCopierNotReady);
-    EXPECT_TRUE(backend.Titles().empty()) << "the upload went on after the copier was lost";
+    EXPECT_EQ(backend.Titles(), std::vector<std::string>{"Stopped after 0 blocks"})
+        << "the upload went on after the copier was lost, or the title did not say it stopped";
     EXPECT_NE(printed.find("The copier did not become ready"), std::string::npos) << printed;
     EXPECT_TRUE(StopAlertContains(backend, "The copier did not become ready"));
 }

@@ -176,6 +176,19 @@ Labels ProgramOnQt::ValueLabels() {
     return labels;
 }
 
+ProgramOnQt::Enabled ProgramOnQt::ButtonsEnabled() {
+    Enabled enabled{};
+    kit_qt_test::OnGui([&] {
+        const char* const names[] = {"button1", "button2", "button3", "button4"};
+        for (size_t i = 0; i < enabled.size(); ++i) {
+            auto* button = Widget()->findChild<QPushButton*>(names[i]);
+            ASSERT_NE(button, nullptr) << names[i];
+            enabled[i] = button->isEnabled();
+        }
+    });
+    return enabled;
+}
+
 QString ProgramOnQt::Title() {
     QString title;
     kit_qt_test::OnGui([&] { title = Widget()->windowTitle(); });

@@ -82,6 +82,11 @@ protected:
     void Settle(std::chrono::seconds patience = kActionPatience);
 
     Labels ValueLabels();
+    // Which of the four buttons take presses, in their order.
+    using Enabled = std::array<bool, 4>;
+    static constexpr Enabled kAllEnabled = {true, true, true, true};
+    static constexpr Enabled kNoneEnabled = {false, false, false, false};
+    Enabled ButtonsEnabled();
     QString Title();
     bool DialogVisible();
     // Every title the window's widget has shown since the run began, in order.

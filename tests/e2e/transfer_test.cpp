@@ -1,6 +1,6 @@
 // Transfer on real Qt widgets to the simulated copier: the labels, the countdown in the window's
-// title and the bytes on the wire; during a long upload the window stays live and the presses
-// made meanwhile wait their turn.
+// title and the bytes on the wire; during a long upload the window stays live, its buttons
+// disabled, and the presses made meanwhile are dropped.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -20,6 +20,7 @@
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
+#include "swcwindow.h"
 #include "wire.h"
 
 namespace {
@@ -73,6 +74,7 @@ std::vector<QString> Countdown(int blocks) {
     for (int left = blocks; left > 0; --left) {
         titles.push_back(QString::asprintf("Sending: %3d", left));
     }
+    titles.push_back(QString::asprintf("Sent %d blocks", blocks));
     return titles;
 }
 
@@ -108,7 +110,7 @@ TEST_F(TransferOnQt, TransferAndAChoiceIdentifyUploadAndCountDownInTheTitle) {
         Choose(path);
         Settle();
         EXPECT_EQ(ValueLabels(), kImageLabels);
-        EXPECT_EQ(Titles(), Countdown(kBlocks)) << "every step shows, and the last one stays";
+        EXPECT_EQ(Titles(), Countdown(kBlocks)) << "every step shows, then how the upload ended";
         const Bytes file = testsupport::ReadBytes(path);
         EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(file, kBlocks));
         EXPECT_EQ(CopierFile("header.bin"), Bytes(file.begin(), file.begin() + 512));
@@ -138,43 +140,36 @@ TEST_F(TransferOnQt, DuringALongUploadToABusyCopierTheGuiThreadStaysResponsive) 
     });
 }
 
-TEST_F(TransferOnQt, PressesDuringAnUploadWaitAndAreHandledAfterItInOrder) {
+TEST_F(TransferOnQt, PressesDuringAnUploadAreDroppedAndTheButtonsComeBackAfterIt) {
     // No request log: a long upload to a busy copier makes hundreds of millions of requests.
     UseCopier("busy=" + std::to_string(kBusyReadings));
     const std::string uploaded = WriteImage(files.Path(), "game.swc", kLongBlocks);
-    const std::string identified = fixture::Image(8 * fixture::kMbit)
-                                       .Header(fixture::kHeaderlessLoRomHeader,
-                                               {.title = "LATER", .sizeExponent = 9, .country = 1})
-                                       .WriteTo(files.Path(), "later.sfc");
     Run([&] {
         Press("button1");
         Choose(uploaded);
         ExpectCountdownDuringTheUpload();
+        EXPECT_TRUE(kit_qt_test::WaitFor([&] { return ButtonsEnabled() == kNoneEnabled; }))
+            << "the buttons stayed live during the upload";
         Press("button3");  // Unlock
         Press("button2");  // Information
-        EXPECT_EQ(ValueLabels(), kImageLabels) << "the upload's image is identified first";
-        // Until the upload ends (and the copier records it), Information must not be handled:
-        // the dialog seen open while no session is recorded yet would have come too early.
-        bool dialogDuringUpload = false;
-        EXPECT_TRUE(e2e::WaitLong([&] {
-            const bool dialog = DialogVisible();
-            const bool ended = fs::exists(copier.Path() / "wire.bin");
-            dialogDuringUpload = dialogDuringUpload || (dialog && !ended);
-            return ended;
-        })) << "the upload did not end";
-        EXPECT_FALSE(dialogDuringUpload) << "Information was handled during the upload";
+        // A press that reached the window's queue all the same, as one made the moment before
+        // the buttons showed disabled does.
+        const BMessage unlock(kUnlockCommand);
+        ASSERT_EQ(window->PostMessage(&unlock, panel), B_OK);
+        EXPECT_TRUE(e2e::WaitLong([&] { return fs::exists(copier.Path() / "wire.bin"); }))
+            << "the upload did not end";
+        Settle();
 
+        EXPECT_EQ(CopierFile("wire.bin"),
+                  ExpectedWire(testsupport::ReadBytes(uploaded), kLongBlocks))
+            << "the copier's record holds another session than the Transfer's";
+        EXPECT_FALSE(DialogVisible()) << "Information pressed during the upload ran after it";
+        EXPECT_EQ(Title(), "Sent 12 blocks");
+        EXPECT_EQ(ButtonsEnabled(), kAllEnabled) << "the buttons did not come back";
+        // Pressed now, Unlock runs.
+        Press("button3");
         Settle();
-        // Unlock ran after the upload: its session is the copier's last.
         EXPECT_EQ(CopierFile("wire.bin"), wire::Builder().Sub(0, 0, 0, 0).Get());
-        // Information came last and asks for a file, for identification only.
-        ASSERT_TRUE(DialogVisible());
-        Choose(identified);
-        Settle();
-        EXPECT_EQ(ValueLabels()[1], "LATER");
-        EXPECT_EQ(CopierFile("wire.bin"), wire::Builder().Sub(0, 0, 0, 0).Get())
-            << "the choice after Information reached the copier";
-        EXPECT_EQ(Title(), "Sending:   1") << "the title keeps the upload's last step";
     });
 }
 

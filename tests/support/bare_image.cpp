@@ -24,6 +24,7 @@ wire::Bytes BareImage(std::size_t bytes, bool hirom, uint8_t ramExponent, uint32
     const char title[] = "DRAVLET TEST IMAGE   ";
     std::memcpy(image.data() + header, title, 21);
     image[header + 0x15] = hirom ? 0x21 : 0x20;  // the map byte
+    image[header + 0x16] = 0x00;                 // the cartridge: ROM alone, no chip
     uint8_t sizeExponent = 0;
     while ((std::size_t{1024} << sizeExponent) < bytes) {
         ++sizeExponent;

@@ -14,6 +14,9 @@ public:
     HeadlessPanel& operator=(const HeadlessPanel&) = delete;
 
     SwcView& View() const { return *fWindow->PanelView(); }
+    // The Transfer action as the window runs it: then the window handles what the action posted
+    // to it (the upload's end, which brings the buttons back and the title that says how it ended).
+    void Transfer() const;
     SwcWindow& Window() const { return *fWindow; }
 
 private:

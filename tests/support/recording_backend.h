@@ -1,7 +1,7 @@
 // A headless backend for tests: it records what the program showed (alerts, window titles, file
-// panels) and answers every alert with its first button; a test answers a file panel through it
-// as the panel's user would. Constructing one installs it; it puts back the backend it replaced
-// when it goes.
+// panels) and answers every alert with its first button, or the one a test names; a test answers a
+// file panel through it as the panel's user would. Constructing one installs it; it puts back the
+// backend it replaced when it goes.
 #pragma once
 
 #include <Handler.h>
@@ -28,7 +28,12 @@ public:
     int32 RunAlert(const kit::AlertState& alert) override {
         std::lock_guard lock(fMutex);
         fAlerts.push_back(alert);
-        return 0;
+        return fAnswer;
+    }
+    // Every later alert is answered with that button (the first, 0, until this is called).
+    void AnswerAlertsWith(int32 button) {
+        std::lock_guard lock(fMutex);
+        fAnswer = button;
     }
 
     void WindowTitleChanged(const BWindow*, const std::string& title) override {
@@ -99,6 +104,7 @@ private:
     std::vector<kit::AlertState> fAlerts;
     std::vector<std::string> fTitles;
     std::vector<kit::FilePanelState> fFilePanels;
+    int32 fAnswer = 0;
 };
 
 }  // namespace testsupport

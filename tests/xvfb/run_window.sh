@@ -8,11 +8,12 @@
 #   3. a click on Information opens the file dialog; the image's path typed there and Return fill
 #      the labels (seen on a screenshot of the window) without opening the copier's port;
 #   4. Transfer and the same path upload the image to a simulated copier, slow enough for the
-#      title to count down "Sending: n"; the copier's record holds the header, the blocks and
-#      the closing commands;
+#      title to count down "Sending: n", and then to say "Sent N blocks"; the copier's record
+#      holds the header, the blocks and the closing commands;
 #   5. Unlock and Run Cart send their frames;
 #   6. closing the window, as a window manager's close box asks it to, ends the program with
-#      exit status 0, and its standard output holds the report and the countdown;
+#      exit status 0, and its standard output holds the report and the countdown, as does the
+#      console log (standard output is no terminal);
 #   7. bin/dravlet IMAGE, as a file manager's "Open with" runs it through the desktop entry
 #      (Exec=dravlet %f), comes up with the image's labels filled and its report printed, without
 #      opening the copier's port.
@@ -173,7 +174,7 @@ copier=$work/copier
 # start_program [ARGUMENT...]: bin/dravlet in that environment, its outputs in program.out and
 # program.err.
 start_program() {
-    env -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
+    env -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
         DRAVLET_PORT="sim:$copier,busy=6000" "$prefix/bin/dravlet" "$@" \
         >"$work/program.out" 2>"$work/program.err" &
     program_pid=$!
@@ -282,8 +283,8 @@ until [[ -f $copier/wire.bin ]]; do
 done
 printf '%s\n' "${titles[@]}" | grep -Eq '^Sending: +[0-9]+$' ||
     fail "the title never showed \"Sending: n\" during the upload; it showed: $(printf '%s|' "${titles[@]}" | sort -u)"
-wait_until "the title did not end at the last block" \
-    test "$(xdotool getwindowname "$window")" == "Sending:   1"
+wait_until "the title did not say the whole image was sent" \
+    test "$(xdotool getwindowname "$window")" == "Sent $kBlocks blocks"
 # Everything of one session: the header, the blocks into their banks, then the closing commands:
 # sub-command 5 with the number of blocks, sub-command 1 with the mode byte, the strobe toggle.
 closing=d5aa960605$(printf '%02x' $kBlocks)0000$(printf '%02x' $((0x82 ^ kBlocks)))
@@ -324,6 +325,12 @@ report=$(cat "$work/program.out")
 grep -qx ' (NTSC)' <<<"$report" || fail "the report on standard output has no region line \" (NTSC)\""
 grep -qx '  0' <<<"$report" || fail "the upload's countdown on standard output did not reach 0"
 say "closing the window ended dravlet with status 0; the report reached standard output"
+# Its standard output is no terminal, as when the desktop menu starts it: the console log keeps
+# every line of it.
+console_log=$work/home/.local/state/dravlet/console.log
+cmp -s "$console_log" "$work/program.out" ||
+    fail "the console log $console_log does not hold what the console printed"
+say "the console log holds the console's lines"
 
 # --- 7. The image named on the command line, as the desktop entry's Exec line passes it.
 rm -rf "$copier" && mkdir "$copier"

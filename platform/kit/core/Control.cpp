@@ -19,3 +19,12 @@ void BControl::SetLabel(const char* label) {
     fLabel = label != nullptr ? label : "";
     StateChanged();
 }
+
+void BControl::SetEnabled(bool enabled) {
+    CheckWindowOwned("BControl::SetEnabled");
+    if (enabled == fEnabled) {
+        return;
+    }
+    fEnabled = enabled;
+    StateChanged();
+}

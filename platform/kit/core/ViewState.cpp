@@ -22,6 +22,7 @@ ViewState StateOf(const BView& view, bool withChildren) {
     } else if (const auto* control = dynamic_cast<const BControl*>(&view)) {
         state.kind = ViewState::Kind::Button;
         state.text = control->Label();
+        state.enabled = control->IsEnabled();
     } else if (const auto* box = dynamic_cast<const BBox*>(&view)) {
         state.kind = ViewState::Kind::Box;
         state.text = box->Label() != nullptr ? box->Label() : "";

@@ -136,7 +136,7 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         message->FindPointer("source", &source);
         // Only a control of this window is invoked, whatever the message says.
         if (BView* view = FindViewByAddress(fTopView, source)) {
-            if (auto* control = dynamic_cast<BControl*>(view)) {
+            if (auto* control = dynamic_cast<BControl*>(view); control && control->IsEnabled()) {
                 control->Invoke();
             }
         }

@@ -16,7 +16,12 @@ public:
 
     void SetLabel(const char* label);
     const char* Label() const { return fLabel.c_str(); }
+    // A disabled control shows so and is never invoked: a click on it, or one that reaches its
+    // window after it was disabled, does nothing.
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const { return fEnabled; }
 
 private:
     std::string fLabel;
+    bool fEnabled = true;
 };

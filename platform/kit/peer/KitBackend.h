@@ -38,7 +38,8 @@ struct ViewState {
     uint32 flags = 0;
     rgb_color viewColor{255, 255, 255, 255};
     float fontSize = 12;
-    std::string text;  // a string view's text, a button's or a box's label
+    std::string text;     // a string view's text, a button's or a box's label
+    bool enabled = true;  // a control takes input
     alignment textAlignment = B_ALIGN_LEFT;
     border_style border = B_NO_BORDER;
     std::vector<ViewState> children;  // only filled in a window's first snapshot

@@ -118,6 +118,7 @@ void ApplyViewState(QWidget& widget, const ViewState& view) {
         }
         case ViewState::Kind::Button:
             static_cast<QPushButton&>(widget).setText(ButtonText(view.text));
+            widget.setEnabled(view.enabled);
             break;
         case ViewState::Kind::StringView: {
             auto& label = static_cast<QLabel&>(widget);

@@ -11,6 +11,11 @@ namespace settings {
 // the configuration folder is.
 std::string PathOf(std::string_view name);
 
+// The file of name (such as "dravlet/console.log") among the user's state, which the programs
+// keep for the user to read rather than as settings: in $XDG_STATE_HOME when that is an absolute
+// path, else ~/.local/state; empty when neither variable says where.
+std::string StatePathOf(std::string_view name);
+
 // The first line of the setting at path, without its newline. False when the file is missing or
 // cannot be read, is no regular file (nothing waits on a FIFO put in its place) or is longer than
 // a path can be.

@@ -38,18 +38,27 @@ bool MakeFolders(const std::string& folder, Failure& failure) {
     }
 }
 
-}  // namespace
-
-std::string PathOf(std::string_view name) {
-    const char* configuration = std::getenv("XDG_CONFIG_HOME");
-    if (configuration != nullptr && configuration[0] == '/') {
-        return std::string(configuration) + "/" + std::string(name);
+// name in the folder the XDG variable names, else in the one under the home folder.
+std::string InBaseFolder(const char* variable, const char* underHome, std::string_view name) {
+    const char* base = std::getenv(variable);
+    if (base != nullptr && base[0] == '/') {
+        return std::string(base) + "/" + std::string(name);
     }
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.config/" + std::string(name);
+        return std::string(home) + "/" + underHome + "/" + std::string(name);
     }
     return {};
+}
+
+}  // namespace
+
+std::string PathOf(std::string_view name) {
+    return InBaseFolder("XDG_CONFIG_HOME", ".config", name);
+}
+
+std::string StatePathOf(std::string_view name) {
+    return InBaseFolder("XDG_STATE_HOME", ".local/state", name);
 }
 
 bool ReadLine(const std::string& path, std::string& line) {
