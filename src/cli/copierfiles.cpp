@@ -36,6 +36,8 @@ constexpr uint64_t kBlocksPerMbit = kBytesPerMbit / kCopierBlockSize;
 // The parts are named GAME.1 to GAME.9: after .9 the upload's naming rule changes the name's
 // stem instead of its extension.
 constexpr uint64_t kMostSplitParts = 9;
+// What a later part of a set refused by a tool tells the user to do: join gives the whole image.
+constexpr const char* kJoinFrom = "join from";
 
 std::string Bytes(off_t size) {
     return std::to_string(size) + (size == 1 ? " byte" : " bytes");
@@ -144,6 +146,10 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
         return status;
     }
     if (HasCopierHeader(in.Size())) {
+        // A later part is a copier file too, but only a part of the image.
+        if (const PlaceInSet place = FindPlaceInSet(in.Path(), OpenNamedImage); place.number > 1) {
+            return Refuse(kExitWrongKind, LaterPartText(in.Path(), place, kJoinFrom) + ".");
+        }
         return Refuse(kExitWrongKind, options.image + " already has a copier header (its length, " +
                                           Bytes(in.Size()) +
                                           ", is no multiple of 1024); it is a copier file as it "
@@ -240,6 +246,10 @@ int Strip(StandardOutput& console, const std::string& file, const std::string& o
                                           Bytes(part.Size()) +
                                           ", is a multiple of 1024, as a bare image's is.");
     }
+    if (const PlaceInSet place = FindPlaceInSet(image, OpenNamedImage); place.number > 1) {
+        return Refuse(kExitWrongKind,
+                      LaterPartText(image, place, kJoinFrom) + ", then strip the joined file.");
+    }
     if (part.Size() <= static_cast<off_t>(kCopierHeaderSize)) {
         return Refuse(kExitWrongKind, file + " holds no image after a copier header: it is " +
                                           Bytes(part.Size()) + " long.");
@@ -309,6 +319,9 @@ int Join(StandardOutput& console, const std::string& first, const std::string& o
         case ChainFailure::kTooManyBlocks:
         case ChainFailure::kDisagreement:
             return Refuse(kExitWrongKind, "the image was not joined: " + failure.reason + ".");
+        case ChainFailure::kLaterPart:
+            return Refuse(kExitWrongKind,
+                          LaterPartText(failure.path, failure.place, kJoinFrom) + ".");
     }
     if (chain.parts.front().headerless) {
         return Refuse(kExitWrongKind, first + " has no copier header: its length, " +

@@ -22,8 +22,9 @@
     STATUS(kExitPartFileFailed, 5, "5",                                                            \
            "an image or a part file was refused (empty, too large for a copier header, "           \
            "shorter than its copier header, counting no blocks or more than it holds, data "       \
-           "that looks like no image, parts that disagree on the map, an archive given to "        \
-           "transfer that holds several images), missing or cut short while it was sent")          \
+           "that looks like no image, parts that disagree on the map, a later part of a set "      \
+           "beside its first, an archive given to transfer that holds several images), "           \
+           "missing or cut short while it was sent")                                               \
     STATUS(kExitBadChecksum, 6, "6",                                                               \
            "info --verify found a bad checksum (1 goes before 6, 6 before 11: what could "         \
            "not be read weighs most, and a script that asks for --verify keeps its 6 when it "     \

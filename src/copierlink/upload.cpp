@@ -75,6 +75,9 @@ PlanOutcome RefusedChain(const ChainFailure& failure) {
         case ChainFailure::kTooManyBlocks:
         case ChainFailure::kDisagreement:
             return Refused(kLinkPartRefused, "The image was not sent: " + failure.reason + ".");
+        case ChainFailure::kLaterPart:
+            return Refused(kLinkPartRefused,
+                           LaterPartText(failure.path, failure.place, "send") + ".");
     }
     return {};
 }

@@ -46,6 +46,33 @@ std::string NextPartPath(const std::string& path) {
     return next;
 }
 
+std::vector<std::string> PreviousPartPaths(const std::string& path) {
+    const auto [leaf, dot] = SplitName(path);
+    const bool hasExtension = dot != std::string::npos;
+    const bool oneDigit =
+        hasExtension && dot + 2 == path.size() && path[dot + 1] >= '0' && path[dot + 1] <= '9';
+    std::vector<std::string> previous;
+    if (oneDigit && path[dot + 1] >= '2') {
+        previous.push_back(path);
+        --previous.back()[dot + 1];
+    }
+    // An extension that the rule raises itself never comes from the name's last character.
+    if (oneDigit && path[dot + 1] >= '1' && path[dot + 1] <= '8') {
+        return previous;
+    }
+    const std::string::size_type nameEnd = hasExtension ? dot : path.size();
+    if (nameEnd == leaf) {
+        return previous;
+    }
+    const unsigned char last = static_cast<unsigned char>(path[nameEnd - 1]);
+    if (last <= 1 || last - 1 == '/') {
+        return previous;
+    }
+    previous.push_back(path);
+    previous.back()[nameEnd - 1] = static_cast<char>(last - 1);
+    return previous;
+}
+
 std::string PathWithoutExtension(const std::string& path) {
     const std::string::size_type dot = SplitName(path).dot;
     return dot == std::string::npos ? path : path.substr(0, dot);
@@ -115,6 +142,41 @@ PartChain::Step PartChain::Next(ChainPart& part, std::string& reason) {
 
 namespace {
 
+// Whether the part file at path opens as a chain's first does and says a further part follows.
+bool SaysMorePartsFollow(const std::string& path, PartOpener opener) {
+    PartChain walk(path, opener);
+    ChainPart part;
+    std::string reason;
+    return walk.Next(part, reason) == PartChain::Step::kPart && part.MorePartsFollow();
+}
+
+}  // namespace
+
+PlaceInSet FindPlaceInSet(const std::string& path, PartOpener opener) {
+    PlaceInSet place{path, 1};
+    // Each step back lowers a character of the file name, so the walk ends.
+    for (bool steppedBack = true; steppedBack;) {
+        steppedBack = false;
+        for (const std::string& previous : PreviousPartPaths(place.first)) {
+            if (SaysMorePartsFollow(previous, opener)) {
+                place.first = previous;
+                ++place.number;
+                steppedBack = true;
+                break;
+            }
+        }
+    }
+    return place;
+}
+
+std::string LaterPartText(const std::string& path, const PlaceInSet& place,
+                          const std::string& verb) {
+    return path + " is part " + std::to_string(place.number) + " of a set: " + verb + " " +
+           place.first + ", the first part";
+}
+
+namespace {
+
 std::string Counted(uint64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -174,6 +236,14 @@ ChainFailure CheckChain(const std::string& first, CheckedChain& chain, PartOpene
                 break;
         }
         failure.path = part.path;
+        // Sent or joined from a later part on, the image would lack its beginning.
+        if (chain.parts.empty() && !part.headerless) {
+            failure.place = FindPlaceInSet(part.path, opener);
+            if (failure.place.number > 1) {
+                failure.kind = ChainFailure::kLaterPart;
+                return failure;
+            }
+        }
         failure.reason = PartRefusal(part);
         if (!failure.reason.empty()) {
             failure.kind = ChainFailure::kRefused;

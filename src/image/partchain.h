@@ -21,6 +21,12 @@
 // before the extension, or a character that would become a path separator).
 std::string NextPartPath(const std::string& path);
 
+// The paths of the part files whose next part file, by NextPartPath, is the one at path: GAME.1
+// for GAME.2, GAMEA.SWC for GAMEB.SWC, both GAME.8 and GAMD.9 for GAME.9 (the digit's first).
+// None for GAME.1, which no name comes before, nor where the one before would need a separator
+// or a NUL.
+std::vector<std::string> PreviousPartPaths(const std::string& path);
+
 // The path without the extension of its file name, by the same rule: GAME for GAME.SWC, so that
 // GAME.1 and the parts after it are named as the upload finds them.
 std::string PathWithoutExtension(const std::string& path);
@@ -97,6 +103,25 @@ private:
     bool fEnded = false;
 };
 
+// Where a part file stands in the set of part files it belongs to: the set's first part file and
+// the part's number in it (1 for the first, with first its own path).
+struct PlaceInSet {
+    std::string first;
+    unsigned number = 1;
+};
+
+// Walks back from the part file at path, which has a copier header, to the first part of its set:
+// as long as a part file lies beside it (opened through opener) whose next part file is the one
+// reached, by NextPartPath, and whose copier header says a further part file follows. So the walk
+// from the first part on, the upload's own, reaches path as part number. A part with none such
+// before it, a lone GAME.2 or a GAME.2 whose GAME.1 is a whole image, is the first of its own.
+PlaceInSet FindPlaceInSet(const std::string& path, PartOpener opener = OpenPartFile);
+
+// How a refusal of a later part names it and the first part, without a full stop, for the verb
+// of what the user should do: "GAME.2 is part 2 of a set: send GAME.1, the first part".
+std::string LaterPartText(const std::string& path, const PlaceInSet& place,
+                          const std::string& verb);
+
 // Why a part file cannot go up or be joined, or "" when it can, in the words of a clause about it
 // ("its copier header gives the file type 5, ..."): shorter than a copier header, a file type
 // other than a game image, a header counting no blocks, or more blocks than the file holds after
@@ -121,14 +146,17 @@ struct ChainFailure {
         kRefused,         // PartRefusal of the part at path: reason
         kTooManyBlocks,   // the parts count more than a copier header can: reason
         kDisagreement,    // the part at path and the first disagree on map or RAM: reason
+        kLaterPart,       // the image at path is a later part of the set place says
     };
     Kind kind = kNone;
     std::string path;
     std::string reason;
+    PlaceInSet place;
 };
 
 // Opens and checks every part file of the image whose first part file is at first, before
 // anything is sent or written: the copier must never start on part of an image, nor a joined
-// file hold part of one. A bare first file (no copier header) is the whole image.
+// file hold part of one, so a later part of a set whose first part lies beside it is refused. A
+// bare first file (no copier header) is the whole image.
 ChainFailure CheckChain(const std::string& first, CheckedChain& chain,
                         PartOpener opener = OpenPartFile);

@@ -122,6 +122,27 @@ Scene NextPartIsADirectory(const std::string& folder) {
     return scene;
 }
 
+// The second part file of a set, chosen, beside its first, whose header says it follows.
+Scene SecondPart(const std::string& folder) {
+    WriteBytes(In(folder, "GAME.1"), CopierFile(4, kMoreParts));
+    const std::string path = In(folder, "GAME.2");
+    WriteBytes(path, CopierFile(4, 0));
+    return {path, ""};
+}
+
+Scene SecondPartAlone(const std::string& folder) {
+    const std::string path = In(folder, "GAME.2");
+    WriteBytes(path, CopierFile(4, 0));
+    return {path, ""};
+}
+
+Scene SecondLetterPart(const std::string& folder) {
+    WriteBytes(In(folder, "GAMEA.SWC"), CopierFile(4, kMoreParts));
+    const std::string path = In(folder, "GAMEB.SWC");
+    WriteBytes(path, CopierFile(4, 0));
+    return {path, ""};
+}
+
 Scene CountBeyondATinyFile(const std::string& folder) {
     const std::string path = In(folder, "tiny.swc");
     wire::Bytes bytes = Pattern(600);
@@ -238,6 +259,13 @@ const std::string kRecordLost =
     "Closing the port failed: simulated copier: cannot write {port}/wire.bin: No such file or "
     "directory\nWhat was sent may not have been recorded or may not have reached the copier "
     "whole; try the action again.";
+// A later part alone would start the copier on part of a game.
+const std::string kSecondPart =
+    "{chosen} is part 2 of a set: send {folder}/GAME.1, the first part.\nNothing was sent to the "
+    "copier.";
+const std::string kSecondLetterPart =
+    "{chosen} is part 2 of a set: send {folder}/GAMEA.SWC, the first part.\nNothing was sent to "
+    "the copier.";
 const std::string kPercentPartMissing =
     "Cannot open the part file {folder}/GAME%nB.SWC: No such file or directory.\nNothing was "
     "sent to the copier. Put all part files of the image in one folder, or in one archive, and "
@@ -334,6 +362,9 @@ const std::vector<Case>& Cases() {
                 kPercentPartMissing),
         Refused("TransferWhoseNextPartIsAFifo", NextPartIsAFifo, kNextPartNotAFile),
         Refused("TransferWhoseNextPartIsADirectory", NextPartIsADirectory, kNextPartNotAFile),
+        Refused("TransferOfASecondPartBesideTheFirst", SecondPart, kSecondPart),
+        Refused("TransferOfASecondLetterPartBesideTheFirst", SecondLetterPart, kSecondLetterPart),
+        Identified("TransferOfASecondPartAlone", kTransfer, SecondPartAlone),
         Refused("TransferCount65535OverATinyFile", CountBeyondATinyFile, kCountBeyondTheFile,
                 {kShortImage}),
         // Every part is open before the first byte goes: one removed meanwhile still goes whole.

@@ -104,7 +104,8 @@ private:
 // The panel's answer, as the user sees it.
 struct Answer {
     std::vector<std::string> alerts;
-    std::vector<std::string> labels;  // the nine value labels, Format to Intro/Trainer
+    std::vector<alert_type> alertTypes;  // of each alert, in the same order
+    std::vector<std::string> labels;     // the nine value labels, Format to Intro/Trainer
     std::string out;
     bool settled = false;  // the window handled everything within kPatience
 };
@@ -239,6 +240,7 @@ protected:
         descriptorsAfter = OpenDescriptors();
         for (const kit::AlertState& alert : backend.Alerts()) {
             answer.alerts.push_back(alert.text);
+            answer.alertTypes.push_back(alert.type);
         }
         answer.labels = panel.Labels();
         return answer;
@@ -258,6 +260,11 @@ TEST_P(OnTheWindow, AnswersClearlyAndLosesNothing) {
     EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "a descriptor was left open";
     ASSERT_TRUE(answer.settled) << "the window did not finish the action";
     EXPECT_EQ(answer.alerts, ExpandedAlerts());
+    // A Transfer refused before the port is opened stops the user with its reason.
+    if (badCase.action == Action::kTransfer && !badCase.portOpened) {
+        ASSERT_FALSE(answer.alertTypes.empty());
+        EXPECT_EQ(answer.alertTypes.back(), B_STOP_ALERT) << answer.alerts.back();
+    }
     const std::string message = Expanded(badCase.message);
     EXPECT_NE(answer.out.find(message), std::string::npos)
         << "standard output lacks: " << message << "\nit holds: " << answer.out;

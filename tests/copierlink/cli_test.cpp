@@ -339,6 +339,20 @@ const Refusal kRefusals[] = {
      kExitWrongKind,
      "{dir}/CUT.SWC was not joined: its copier header counts 5 blocks of 8 KB, but the file "
      "holds 1 after the header; it may have been cut short."},
+    // SET.2 is the second part of SET.1's set: alone it is only part of the image.
+    {"JoinFromASecondPart",
+     {"join", "{dir}/SET.2", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/SET.2 is part 2 of a set: join from {dir}/SET.1, the first part.\n"},
+    {"SwcOfASecondPart",
+     {"swc", "{dir}/SET.2", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/SET.2 is part 2 of a set: join from {dir}/SET.1, the first part.\n"},
+    {"StripOfASecondPart",
+     {"strip", "{dir}/SET.2", "-o", "{dir}/OUT"},
+     kExitWrongKind,
+     "{dir}/SET.2 is part 2 of a set: join from {dir}/SET.1, the first part, then strip the "
+     "joined file.\n"},
     {"TransferWithAMapOfACopierFile",
      {"transfer", "--map", "hirom", "{dir}/GAME.SWC"},
      kExitUsage,
@@ -369,6 +383,10 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
     copiertest::WriteBytes(images.File("MIXED.2"),
                            Concatenated(ExpectedHeader(1, 0x3C), Bytes(8192)));
     copiertest::WriteBytes(images.File("PROGRAM.SFC"), testsupport::Pattern(65536, 3));
+    copiertest::WriteBytes(images.File("SET.1"),
+                           Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("SET.2"),
+                           Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192)));
     std::filesystem::create_directory(images.Path() / "FOLDER");
     auto expand = [&images](std::string text) {
         for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {

@@ -37,6 +37,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Naming{"/roms/.SWC", ""}, Naming{"/roms/GAME..SWC", ""},
                       Naming{"/roms/GAME.", "/roms/GAMF."}));
 
+struct Previous {
+    const char* path;
+    std::vector<std::string> previous;  // every name whose next part is path
+};
+
+void PrintTo(const Previous& previous, std::ostream* out) {
+    *out << previous.path;
+}
+
+class PreviousPartNames : public ::testing::TestWithParam<Previous> {};
+
+TEST_P(PreviousPartNames, AreTheNamesWhoseNextPartIsThisOne) {
+    EXPECT_EQ(PreviousPartPaths(GetParam().path), GetParam().previous);
+    for (const std::string& previous : GetParam().previous) {
+        EXPECT_EQ(NextPartPath(previous), GetParam().path) << previous;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, PreviousPartNames,
+    ::testing::Values(Previous{"/roms/GAME.2", {"/roms/GAME.1"}}, Previous{"GAME.8", {"GAME.7"}},
+                      // No name comes before a .1: the name rule never makes one.
+                      Previous{"/roms/GAME.1", {}},
+                      // .9 follows .8 by the digit and GAMD.9 by the name's last letter.
+                      Previous{"GAME.9", {"GAME.8", "GAMD.9"}}, Previous{"GAME.0", {"GAMD.0"}},
+                      Previous{"/roms/GAMEB.SWC", {"/roms/GAMEA.SWC"}},
+                      Previous{"/roms/GAMEA.SWC", {"/roms/GAME@.SWC"}},
+                      Previous{"GAME2.SWC", {"GAME1.SWC"}}, Previous{"GAMEB", {"GAMEA"}},
+                      Previous{"/roms.2/GAME", {"/roms.2/GAMD"}},
+                      // A name alone before the extension, or a '/' where a '0' stood.
+                      Previous{"/roms/.SWC", {}}, Previous{"/roms/GAME0.SWC", {}},
+                      Previous{"GAME\x01.SWC", {}}));
+
 // Parts kept somewhere else than a folder (an archive's members): the chain opens each through the
 // opener its caller gives, by the name the rule makes from the one before.
 std::map<std::string, std::string> gParts;
@@ -89,5 +122,81 @@ TEST(PartChainOpener, OpensEachPartByTheRulesName) {
     EXPECT_EQ(missing.path, "box:games/GAME.3");
     EXPECT_EQ(missing.reason, "it is not kept here");
 }
+
+// A set's parts, each kept as a copier file whose header says whether a further one follows, or
+// (bare) as an image without a copier header.
+enum class Kept { kMoreFollow, kLast, kBare };
+
+struct Placing {
+    const char* name;
+    std::map<std::string, Kept> kept;  // beside the chosen part
+    const char* chosen;
+    const char* first;  // the first part found
+    unsigned number;
+};
+
+void PrintTo(const Placing& placing, std::ostream* out) {
+    *out << placing.name;
+}
+
+class PlaceOfAPart : public ::testing::TestWithParam<Placing> {};
+
+TEST_P(PlaceOfAPart, IsFoundFromTheFirstPartBesideIt) {
+    gParts.clear();
+    for (const auto& [name, kept] : GetParam().kept) {
+        gParts[name] = kept == Kept::kBare ? std::string(1024, '\x5A')
+                                           : KeptPart(1, kept == Kept::kMoreFollow);
+    }
+    gParts[GetParam().chosen] = KeptPart(1, false);
+
+    const PlaceInSet place = FindPlaceInSet(GetParam().chosen, OpenKeptPart);
+    EXPECT_EQ(place.first, GetParam().first);
+    EXPECT_EQ(place.number, GetParam().number);
+
+    CheckedChain chain;
+    const ChainFailure failure = CheckChain(GetParam().chosen, chain, OpenKeptPart);
+    if (GetParam().number > 1) {
+        EXPECT_EQ(failure.kind, ChainFailure::kLaterPart);
+        EXPECT_EQ(failure.path, GetParam().chosen);
+        EXPECT_EQ(failure.place.first, GetParam().first);
+        EXPECT_EQ(LaterPartText(failure.path, failure.place, "send"),
+                  std::string(GetParam().chosen) + " is part " + std::to_string(GetParam().number) +
+                      " of a set: send " + GetParam().first + ", the first part");
+    } else {
+        EXPECT_EQ(failure.kind, ChainFailure::kNone) << failure.reason;
+    }
+}
+
+using enum Kept;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PlaceOfAPart,
+    ::testing::Values(
+        Placing{
+            "SecondBesideTheFirst", {{"box:GAME.1", kMoreFollow}}, "box:GAME.2", "box:GAME.1", 2},
+        Placing{"ThirdBesideTheFirstTwo",
+                {{"GAME.1", kMoreFollow}, {"GAME.2", kMoreFollow}},
+                "GAME.3",
+                "GAME.1",
+                3},
+        Placing{"ThirdLetter",
+                {{"GAMEA.SWC", kMoreFollow}, {"GAMEB.SWC", kMoreFollow}},
+                "GAMEC.SWC",
+                "GAMEA.SWC",
+                3},
+        Placing{"SecondDigitOfTheName", {{"GAME0.SWC", kMoreFollow}}, "GAME1.SWC", "GAME0.SWC", 2},
+        Placing{"SecondWithoutAnExtension", {{"GAMEA", kMoreFollow}}, "GAMEB", "GAMEA", 2},
+        Placing{"NinthAfterTheNameRule", {{"GAMD.9", kMoreFollow}}, "GAME.9", "GAMD.9", 2},
+        // What stands alone is its own first part.
+        Placing{"LoneSecond", {}, "GAME.2", "GAME.2", 1},
+        Placing{"SecondOfAWholeImage", {{"GAME.1", kLast}}, "GAME.2", "GAME.2", 1},
+        Placing{"SecondOfABareImage", {{"GAME.1", kBare}}, "GAME.2", "GAME.2", 1},
+        // The walk from GAME.1 on stops where GAME.2 is missing: GAME.3 is never reached.
+        Placing{"ThirdWithoutTheSecond", {{"GAME.1", kMoreFollow}}, "GAME.3", "GAME.3", 1},
+        Placing{"FirstBesideTheSecond", {{"GAME.2", kMoreFollow}}, "GAME.1", "GAME.1", 1},
+        Placing{"FirstLetterBesideTheSecond", {{"GAMEB.SWC", kLast}}, "GAMEA.SWC", "GAMEA.SWC", 1},
+        Placing{"FirstDigitOfTheName", {{"GAME2.SWC", kLast}}, "GAME1.SWC", "GAME1.SWC", 1},
+        Placing{"NameWithoutAnExtension", {{"GAMD", kLast}}, "GAME", "GAME", 1}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
