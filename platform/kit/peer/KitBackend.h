@@ -37,8 +37,8 @@ struct ViewState {
     uint32 resizingMode = 0;
     uint32 flags = 0;
     rgb_color viewColor{255, 255, 255, 255};
-    float fontSize = 12;
-    std::string text;  // a string view's text, a button's or a box's label
+    float fontSize = 10;  // the plain font's, BView::kPlainFontSize
+    std::string text;     // a string view's text, a button's or a box's label
     alignment textAlignment = B_ALIGN_LEFT;
     border_style border = B_NO_BORDER;
     std::vector<ViewState> children;  // only filled in a window's first snapshot
@@ -66,6 +66,7 @@ struct FilePanelState {
     bool modal = false;
     std::string startDirectory;
     std::vector<NameFilter> nameFilters;
+    std::string title;  // empty: the dialog's own
 };
 
 struct AlertState {
