@@ -26,8 +26,11 @@ constexpr const char* kCreditLine3 = "Free software";
 // images end in .1, .2, ...: the first part is the one to choose), and the archives collections
 // keep them in; everything when the user asks.
 constexpr const char* kImageFilterLabel = "Super NES images";
-constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z";
+constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z *.gz";
 constexpr const char* kAllFilesLabel = "All files";
+// The one file panel says which command showed it.
+constexpr const char* kInformationPanelTitle = "Information: choose an image";
+constexpr const char* kTransferPanelTitle = "Transfer: choose an image";
 constexpr const char* kAllFilesPattern = "*";
 // Where the file panel keeps the folder of the last choice, for the next run to open in.
 constexpr const char* kLastFolderSetting = "dravlet/last-folder";
@@ -186,10 +189,12 @@ void SwcView::MessageReceived(BMessage* message) {
     switch (message->what) {
         case kInformationCommand:
             is_transfer = false;
+            filepanel->Window()->SetTitle(kInformationPanelTitle);
             filepanel->Show();
             break;
         case kTransferCommand:
             is_transfer = true;
+            filepanel->Window()->SetTitle(kTransferPanelTitle);
             filepanel->Show();
             break;
         case kUnlockCommand:

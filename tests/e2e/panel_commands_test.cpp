@@ -113,11 +113,24 @@ TEST_F(PanelCommandsOnQt, TransferThenInformationThenAChoiceOnlyIdentifies) {
     const Identified& image = kImages[0];
     const std::string path = image.image.WriteTo(files.Path(), image.file);
     Run([&] {
+        const auto dialogTitle = [&] {
+            std::string title;
+            kit_qt_test::OnGui([&] {
+                title = kit_qt_test::Backend()
+                            .FilePanelDialog(panel->filepanel)
+                            ->windowTitle()
+                            .toStdString();
+            });
+            return title;
+        };
         Press("button1");
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
-        // The dialog is still open when Information is pressed; the choice answers both.
+        EXPECT_EQ(dialogTitle(), "Transfer: choose an image");
+        // The dialog is still open when Information is pressed; the choice answers both, and the
+        // dialog says it is Information's now.
         Press("button2");
         Settle();
+        EXPECT_EQ(dialogTitle(), "Information: choose an image");
         Choose(path);
         Settle();
         EXPECT_EQ(ValueLabels(), image.labels);
@@ -328,7 +341,7 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
     fs::create_directory(files.Path() / "games");
     const std::string path = image.image.WriteTo(files.Path() / "games", "GAME.SFC");
     for (const char* other :
-         {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "g.zip", "h.7Z", "notes.txt", "f.2"}) {
+         {"b.Smc", "c.swc", "d.FIG", "e.mgd", "f.1", "g.zip", "h.7Z", "i.gz", "notes.txt", "f.2"}) {
         std::ofstream(files.Path() / "games" / other) << "x";
     }
     Run([&] {
@@ -338,9 +351,10 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
             QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
             EXPECT_EQ(
                 dialog->nameFilters(),
-                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z)",
+                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z *.gz)",
                              "All files (*)"}));
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
+            EXPECT_EQ(dialog->windowTitle(), "Information: choose an image");
         });
         // Typed as a whole path while the dialog shows another folder.
         Choose(path);
@@ -349,8 +363,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
 
         Press("button2");
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
-        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc", "d.FIG",
-                                              "e.mgd",    "f.1",   "g.zip", "h.7Z"};
+        const std::vector<std::string> images{"GAME.SFC", "b.Smc", "c.swc", "d.FIG", "e.mgd",
+                                              "f.1",      "g.zip", "h.7Z",  "i.gz"};
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
             return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)) == images;
         })) << "the images, whatever the case of their names, and nothing else";
@@ -364,7 +378,7 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
             dialog->selectNameFilter(dialog->nameFilters().back());
         });
         EXPECT_TRUE(kit_qt_test::WaitOnGui([&] {
-            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 10;
+            return Listed(kit_qt_test::Backend().FilePanelDialog(panel->filepanel)).size() == 11;
         })) << "All files lists everything";
         kit_qt_test::OnGui(
             [&] { kit_qt_test::Backend().FilePanelDialog(panel->filepanel)->reject(); });

@@ -189,4 +189,46 @@ TEST(FilePanelOnQt, TakesTheKindsOfEntryThePanelAllowsAndOpensWhereTheLastChoice
     });
 }
 
+// One panel shown by two commands says by its title which of them showed it, also when the second
+// comes while the panel is still open.
+TEST(FilePanelOnQt, TitleIsTheOneSetOnThePanelsWindowBeforeEachShow) {
+    constexpr uint32 kOther = 0x4f544852;  // 'OTHR'
+    BApplication app(kSignature);
+    auto* window = new RecorderWindow({{"open", kOpen}, {"other", kOther}});
+    RecorderView* recorder = window->Recorder();
+    BMessenger target(recorder);
+    BFilePanel panel(B_OPEN_PANEL, &target, nullptr, B_FILE_NODE, false, nullptr, nullptr, false,
+                     true);
+    const auto showTitled = [&](const char* title) {
+        return [&panel, title](RecorderView&) {
+            panel.Window()->SetTitle(title);
+            panel.Show();
+            return 0;
+        };
+    };
+    recorder->On(kOpen, showTitled("Open: choose a file"));
+    recorder->On(kOther, showTitled("Other: choose a file"));
+    window->Show();
+
+    RunWithScript(app, [&] {
+        const auto titled = [&](const char* title) {
+            return WaitOnGui([&] {
+                QFileDialog* dialog = Backend().FilePanelDialog(&panel);
+                return dialog != nullptr && dialog->isVisible() && dialog->windowTitle() == title;
+            });
+        };
+        Click(window, "open");
+        EXPECT_TRUE(titled("Open: choose a file"));
+        Click(window, "other");
+        EXPECT_TRUE(titled("Other: choose a file"));
+        EXPECT_STREQ(panel.Window()->Title(), "Other: choose a file");
+        OnGui([&] { Backend().FilePanelDialog(&panel)->reject(); });
+        ASSERT_TRUE(recorder->WaitForRecords(3));
+        Click(window, "open");
+        EXPECT_TRUE(titled("Open: choose a file"));
+        OnGui([&] { Backend().FilePanelDialog(&panel)->reject(); });
+        EXPECT_TRUE(recorder->WaitForRecords(5));
+    });
+}
+
 }  // namespace

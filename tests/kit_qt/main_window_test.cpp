@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "BoxWidget.h"
+#include "StringViewWidget.h"
+#include "nametables.h"
 #include "panellayout.h"
 #include "qt_test_support.h"
 #include "swcview.h"
@@ -24,6 +26,7 @@
 
 namespace {
 
+using kit::qt::StringViewWidget;
 using kit_qt_test::OnGui;
 using kit_qt_test::RunWithScript;
 using kit_qt_test::WaitFor;
@@ -145,6 +148,140 @@ TEST_F(MainWindowOnQt, EveryViewHasItsWidgetWithTheFrameTextAndAlignmentOfTheLay
     });
 }
 
+// One line of the box: a caption, the value label beside it, how wide the value's frame is, and
+// the widest texts the report writes there.
+struct BoxLine {
+    const char* caption;
+    const char* value;
+    int valueWidth;
+    std::vector<std::string> texts;
+};
+
+template <std::size_t kCount, std::size_t kWidth>
+std::vector<std::string> Entries(const char (&table)[kCount][kWidth]) {
+    std::vector<std::string> entries;
+    for (const char* entry : table) {
+        entries.emplace_back(entry);
+    }
+    return entries;
+}
+
+std::vector<BoxLine> BoxLines() {
+    return {
+        {"sview1", "sview12", 177, Entries(formatnames)},
+        // A title of 21 of the widest letters, and one a homebrew image carries.
+        {"sview2",
+         "sview13",
+         155,
+         {"WWWWWWWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMMMMMMM", "HELLO WORLD TEXT DEMO"}},
+        {"sview3", "sview14", 113, {"32768 Mbit", "512 Kbit"}},
+        {"sview4", "sview15", 178, {"1.128", "1.0"}},
+        {"sview5", "sview16", 183, Entries(countrynames)},
+        {"sview6", "sview17", 108, Entries(makernames)},
+        {"sview7", "sview18", 113, {"16777216 Kbit"}},
+        {"sview8", "sview19", 138, {"Yes", "No"}},
+        {"sview9", "sview20", 107, {"Yes 30720 bytes", "Yes 131071 bytes", "Yes 4194304 bytes"}},
+    };
+}
+
+StringViewWidget* StringViewOf(QWidget* window, const char* name) {
+    const auto found = window->findChildren<StringViewWidget*>(name);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+// The lowest row of dark pixels within rect of image; -1 where nothing is drawn.
+int LowestInkRow(const QImage& image, const QRect& rect) {
+    for (int y = rect.bottom(); y >= rect.top(); --y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixelColor(x, y).lightness() < 128) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+// The report's texts are drawn whole within their frames, in the plain font of 10 pixels where
+// it takes them and never below 9 pixels, narrowed where needed; the frames stay the layout's.
+TEST_F(MainWindowOnQt, EveryTextTheReportWritesIsDrawnWholeWithinItsFrameAtAReadableSize) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        OnGui([&] {
+            for (const BoxLine& line : BoxLines()) {
+                SCOPED_TRACE(line.value);
+                StringViewWidget* value = StringViewOf(WidgetOf(window), line.value);
+                ASSERT_NE(value, nullptr);
+                EXPECT_EQ(value->width(), line.valueWidth);
+                EXPECT_EQ(value->font().pixelSize(), 10);
+                for (const std::string& text : line.texts) {
+                    value->setText(QString::fromStdString(text));
+                    const QFont drawn = value->FittedFont();
+                    EXPECT_EQ(value->DrawnText().toStdString(), text) << "cut";
+                    EXPECT_LE(QFontMetrics(drawn).horizontalAdvance(value->DrawnText()),
+                              value->width())
+                        << text;
+                    EXPECT_GE(drawn.pixelSize(), 9) << text;
+                }
+            }
+        });
+    });
+}
+
+// Each caption and its value stand on one baseline, whatever the rows their frames cover; the
+// credit line under the box is centred in its frame, clear of the buttons.
+TEST_F(MainWindowOnQt, CaptionsAndValuesShareABaselineAndTheLastCreditLineIsCentred) {
+    window->Show();
+    RunWithScript(*app, [&] {
+        ASSERT_TRUE(WaitOnGui([&] { return WidgetOf(window) != nullptr; }));
+        OnGui([&] {
+            QWidget* panel = PanelWidget(WidgetOf(window));
+            ASSERT_NE(panel, nullptr);
+            auto inPanel = [&](const QWidget* widget) {
+                return QRect(widget->mapTo(panel, QPoint(0, 0)), widget->size());
+            };
+            // Letters without descenders, so that the lowest ink is on the baseline.
+            for (const BoxLine& line : BoxLines()) {
+                StringViewWidget* caption = StringViewOf(panel, line.caption);
+                StringViewWidget* value = StringViewOf(panel, line.value);
+                ASSERT_NE(caption, nullptr);
+                ASSERT_NE(value, nullptr);
+                caption->setText("HELLO");
+                value->setText("WORLD 1.0");
+            }
+            const QImage image = panel->grab().toImage();
+            for (const BoxLine& line : BoxLines()) {
+                SCOPED_TRACE(line.caption);
+                const StringViewWidget* caption = StringViewOf(panel, line.caption);
+                const StringViewWidget* value = StringViewOf(panel, line.value);
+                const int captionInk = LowestInkRow(image, inPanel(caption));
+                EXPECT_GE(captionInk, 0);
+                EXPECT_EQ(LowestInkRow(image, inPanel(value)), captionInk);
+                EXPECT_EQ(caption->mapTo(panel, QPoint(0, caption->Baseline())).y(),
+                          value->mapTo(panel, QPoint(0, value->Baseline())).y());
+            }
+
+            const StringViewWidget* credit = StringViewOf(panel, "sview21");
+            ASSERT_NE(credit, nullptr);
+            EXPECT_EQ(inPanel(credit), Covered(120, 258, 217, 268));
+            const QRect frame = inPanel(credit);
+            QRect ink;
+            for (int y = frame.top() - 3; y <= frame.bottom() + 3; ++y) {
+                for (int x = frame.left(); x <= frame.right(); ++x) {
+                    if (image.pixelColor(x, y).lightness() < 128) {
+                        ink = ink.united(QRect(x, y, 1, 1));
+                    }
+                }
+            }
+            ASSERT_TRUE(ink.isValid()) << "the credit line is drawn";
+            EXPECT_TRUE(frame.contains(ink)) << "within its frame";
+            EXPECT_LT(ink.bottom(), 270) << "clear of the buttons";
+            EXPECT_LE(std::abs((ink.left() - frame.left()) - (frame.right() - ink.right())), 1);
+            EXPECT_LE(std::abs((ink.top() - frame.top()) - (frame.bottom() - ink.bottom())), 1);
+        });
+    });
+}
+
 TEST_F(MainWindowOnQt, BoxDrawsAnEtchedBorderWhoseTopEdgeTheLabelInterrupts) {
     window->Show();
     RunWithScript(*app, [&] {
@@ -196,6 +333,7 @@ TEST_F(MainWindowOnQt, WindowIsTitledDravletAtItsFrameAndCanBeNeitherResizedNorZ
             EXPECT_EQ(widget->maximumSize(), QSize(310, 303));
             const Qt::WindowFlags flags = widget->windowFlags();
             EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            EXPECT_TRUE(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
             EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
             EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         });

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The installed window program as a new user meets it, on a virtual X display (Xvfb) with
-# xdotool for the mouse and the keyboard:
+# The installed window program as a new user meets it, on a virtual X display (Xvfb) with a
+# window manager (openbox) and xdotool for the mouse and the keyboard:
 #   1. cmake --install of the build into a fresh prefix: bin/dravlet, bin/dravlet-cli, the desktop
 #      entry and the icon;
 #   2. bin/dravlet comes up as one window titled "Dravlet", 310 by 303 pixels, that the window
-#      manager may not resize (equal minimum and maximum size hints);
-#   3. a click on Information opens the file dialog; the image's path typed there and Return fill
-#      the labels (seen on a screenshot of the window) without opening the copier's port;
-#   4. Transfer and the same path upload the image to a simulated copier, slow enough for the
-#      title to count down "Sending: n", and then to say "Sent N blocks"; the copier's record
-#      holds the header, the blocks and the closing commands;
+#      manager may not resize (equal minimum and maximum size hints) and offers neither to
+#      maximise nor to resize (its allowed actions);
+#   3. a click on Information opens the file dialog titled "Information: choose an image"; the
+#      image's path typed there and Return fill the labels (seen on a screenshot of the window)
+#      without opening the copier's port;
+#   4. Transfer opens it titled "Transfer: choose an image", and the same path uploads the image to
+#      a simulated copier, slow enough for the title to count down "Sending: n", then to say "Sent
+#      N blocks"; the copier's record holds the header, the blocks and the closing commands;
 #   5. Unlock and Run Cart send their frames;
 #   6. closing the window, as a window manager's close box asks it to, ends the program with
 #      exit status 0, and its standard output holds the report and the countdown, as does the
@@ -25,11 +27,11 @@
 #
 # Usage: run_window.sh [--build DIR] [--close-tool PATH] [--screenshot FILE]
 #   --build DIR        the built build directory to install (default: build/ of the project)
-#   --close-tool PATH  the close_window helper (default: DIR/tests/e2e/close_window)
+#   --close-tool PATH  the close_window helper (default: DIR/tests/xvfb/close_window)
 #   --screenshot FILE  also write the screenshot of the filled window to FILE (docs/screenshot.png)
 #
 # Exit status: 0 passed, 1 failed (with the reason on standard error), 2 usage, 77 skipped
-# because Xvfb or the X tools are not installed (the install checks have run by then); under CI
+# because Xvfb, openbox or the X tools are not installed (the install checks have run by then); under CI
 # (CI=true) a missing tool fails instead.
 set -euo pipefail
 
@@ -49,11 +51,11 @@ while (($# > 0)); do
         *) usage ;;
     esac
 done
-closer=${closer:-$build/tests/e2e/close_window}
+closer=${closer:-$build/tests/xvfb/close_window}
 [[ -d $build ]] || { echo "window test: no build directory $build: build the project first" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/dravlet-window.XXXXXX")
-xvfb_pid="" program_pid=""
+xvfb_pid="" wm_pid="" program_pid=""
 
 say() { echo "window test: $*"; }
 
@@ -80,6 +82,10 @@ cleanup() {
         if [[ -n $program_pid ]]; then
             kill -KILL "$program_pid" || true
             wait "$program_pid" || true
+        fi
+        if [[ -n $wm_pid ]]; then
+            kill "$wm_pid" || true
+            wait "$wm_pid" || true
         fi
         if [[ -n $xvfb_pid ]]; then
             kill "$xvfb_pid" || true
@@ -147,11 +153,11 @@ put $((header + 0x19)) '\x01\x01'  # country U.S.A., maker Nintendo
 
 # --- 2. The window.
 missing=()
-for tool in Xvfb xdotool xprop xwininfo import; do
+for tool in Xvfb openbox xdotool xprop xwininfo import; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]} > 0)); then
-    skip_for_missing_tools "window test" "${missing[*]} not installed (Debian packages xvfb xdotool x11-utils imagemagick; ./scripts/setup --test installs them)"
+    skip_for_missing_tools "window test" "${missing[*]} not installed (Debian packages xvfb openbox xdotool x11-utils imagemagick; ./scripts/setup --test installs them)"
 fi
 if [[ ! -x $closer ]]; then
     skip_for_missing_tools "window test" "the close_window helper $closer was not built (it needs libx11-dev)"
@@ -163,6 +169,12 @@ xvfb_pid=$!
 wait_until "Xvfb did not start" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
 say "Xvfb on display $DISPLAY"
+# The window manager decorates the window as a desktop's would, and says what it lets the user do
+# with it; it has taken over the display once it names itself on the root window.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "openbox did not start" wm_running
 
 mkdir -p "$work/home" "$work/runtime" "$work/copier"
 chmod 700 "$work/runtime"
@@ -203,9 +215,16 @@ height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 310 by 303' <<<"$hints" && grep -q 'maximum size: 310 by 303' <<<"$hints" ||
     fail "the window's size hints do not fix it at 310x303: $hints"
+# openbox derives what it offers from the hints; it writes its answer once it manages the window.
+allowed_actions() {
+    actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null) && grep -q CLOSE <<<"$actions"
+}
+wait_until "openbox never said what the window allows" allowed_actions
+grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" &&
+    fail "the window manager offers to maximise or resize the window: $actions"
 xprop -id "$window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW ||
     fail "the window does not take WM_DELETE_WINDOW, so no close box could close it"
-say "window $window: 310x303, size fixed"
+say "window $window: 310x303, size fixed, neither maximised nor resized by the window manager"
 
 # Dark pixels in a rectangle of the window (x y width height): text drawn there.
 ink() {
@@ -242,10 +261,15 @@ click() {
 }
 
 # choose_after BUTTON X Y: clicks the button, then types the image's path into the file dialog
-# that it opens (replacing what the name box holds) and presses Return.
+# that it opens, titled "BUTTON: choose an image" (replacing what the name box holds), and presses
+# Return.
 choose_after() {
     click "$@"
     wait_until "the click on $1 opened no file dialog" find_dialog
+    local title
+    title=$(xdotool getwindowname "$dialog")
+    [[ $title == "$1: choose an image" ]] ||
+        fail "the file dialog of $1 is titled \"$title\", not \"$1: choose an image\""
     timeout "$kPatience" xdotool windowfocus --sync "$dialog" ||
         fail "the file dialog did not take the keyboard focus"
     xdotool key ctrl+a

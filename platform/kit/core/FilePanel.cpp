@@ -91,6 +91,7 @@ void BFilePanel::Show() {
     state.modal = fModal;
     state.startDirectory = fDirectory;
     state.nameFilters = fNameFilters;
+    state.title = fWindow.Title();
     kit::CurrentBackend().FilePanelShown(state);
     fLooper->Unlock();
 }

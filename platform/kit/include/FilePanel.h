@@ -30,6 +30,16 @@ struct NameFilter {
     std::string label;
     std::string patterns;  // separated by spaces
 };
+// A file panel's window, as far as a program may change it: its title.
+class FilePanelWindow {
+public:
+    // Takes effect at the panel's next Show; empty leaves the dialog's own title.
+    void SetTitle(const char* title) { fTitle = title != nullptr ? title : ""; }
+    const char* Title() const { return fTitle.c_str(); }
+
+private:
+    std::string fTitle;
+};
 }  // namespace kit
 
 class BFilePanel {
@@ -63,6 +73,8 @@ public:
     BMessenger Messenger() const { return fTarget; }
     // The directory the panel starts in; empty for the panel's default.
     const std::string& StartDirectory() const { return fDirectory; }
+    // The panel's window; a panel that serves several commands is titled before each Show.
+    kit::FilePanelWindow* Window() { return &fWindow; }
 
     // The kit's own: a choice of what the panel lists, by name: a label and its patterns, such as
     // "*.sfc *.smc", matched whatever the case of the names. The panel offers the choices in the
@@ -90,6 +102,7 @@ private:
     bool fAllowMultiple;
     std::unique_ptr<BMessage> fMessage;
     std::vector<kit::NameFilter> fNameFilters;
+    kit::FilePanelWindow fWindow;
     bool fModal;
     bool fHideWhenDone;
     std::string fSettingPath;  // where the folder of the last choice is kept; empty: nowhere

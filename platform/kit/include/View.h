@@ -46,7 +46,9 @@ public:
 
     void SetFontSize(float points);
     float FontSize() const { return fFontSize; }
-    static constexpr float kPlainFontSize = 12;
+    // The platform's plain font is 10 points, its points pixels of the screen: the size the
+    // frames of a layout are made for.
+    static constexpr float kPlainFontSize = 10;
 
 protected:
     // A setter first makes sure that the caller owns the view's window (BLooper::IsOwnedByCaller),

@@ -37,7 +37,7 @@ struct ViewState {
     uint32 resizingMode = 0;
     uint32 flags = 0;
     rgb_color viewColor{255, 255, 255, 255};
-    float fontSize = 12;
+    float fontSize = 10;  // the plain font's, BView::kPlainFontSize
     std::string text;     // a string view's text, a button's or a box's label
     bool enabled = true;  // a control takes input
     alignment textAlignment = B_ALIGN_LEFT;
@@ -67,6 +67,7 @@ struct FilePanelState {
     bool modal = false;
     std::string startDirectory;
     std::vector<NameFilter> nameFilters;
+    std::string title;  // empty: the dialog's own
 };
 
 struct AlertState {

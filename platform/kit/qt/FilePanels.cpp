@@ -106,6 +106,10 @@ void FilePanels::Show(const FilePanelState& state) {
     if (dialog == nullptr) {
         dialog = Create(state);
     }
+    // Shown for another command, the panel says so at once, even while it is open.
+    if (!state.title.empty()) {
+        dialog->setWindowTitle(QString::fromStdString(state.title));
+    }
     if (dialog->isVisible()) {
         // Shown again while open: brought to the front.
         dialog->raise();

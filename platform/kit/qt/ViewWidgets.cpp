@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "BoxWidget.h"
+#include "StringViewWidget.h"
 
 namespace kit::qt {
 
@@ -74,11 +75,8 @@ QWidget* CreateWidget(const ViewState& view, QWidget* parent, const BMessenger& 
             });
             return button;
         }
-        case ViewState::Kind::StringView: {
-            auto* label = new QLabel(parent);
-            label->setTextFormat(Qt::PlainText);
-            return label;
-        }
+        case ViewState::Kind::StringView:
+            return new StringViewWidget(parent);
         case ViewState::Kind::View:
             break;
     }
@@ -102,6 +100,7 @@ QWidget* CreateViewTree(const ViewState& view, QWidget* parent, const BMessenger
     for (const ViewState& child : view.children) {
         CreateViewTree(child, widget, window, widgets);
     }
+    AlignTextLines(*widget);
     return widget;
 }
 

@@ -109,6 +109,10 @@ Qt::WindowFlags FrameButtons(uint32 flags) {
     if ((flags & B_NOT_CLOSABLE) == 0) {
         hints |= Qt::WindowCloseButtonHint;
     }
+    // A window of one size has no resize handle either, where the platform draws one.
+    if ((flags & B_NOT_RESIZABLE) == B_NOT_RESIZABLE) {
+        hints |= Qt::MSWindowsFixedSizeDialogHint;
+    }
     return hints;
 }
 
@@ -127,10 +131,11 @@ WindowPeer::WindowPeer(const WindowState& window)
     const QRect area = ToQRect(window.frame);
     fWidget->setGeometry(area);
     // Fixed sizes also reach the window manager, as equal minimum and maximum sizes.
-    if ((window.flags & B_NOT_H_RESIZABLE) != 0) {
+    if ((window.flags & B_NOT_RESIZABLE) == B_NOT_RESIZABLE) {
+        fWidget->setFixedSize(area.size());
+    } else if ((window.flags & B_NOT_H_RESIZABLE) != 0) {
         fWidget->setFixedWidth(area.width());
-    }
-    if ((window.flags & B_NOT_V_RESIZABLE) != 0) {
+    } else if ((window.flags & B_NOT_V_RESIZABLE) != 0) {
         fWidget->setFixedHeight(area.height());
     }
 
