@@ -36,8 +36,12 @@ constexpr off_t kBlock = 8192;
 std::string WriteImage(const fs::path& directory, const char* name, int blocks) {
     fixture::Image image(8 * fixture::kMbit + fixture::kCopierHeader);
     image.Byte(0, static_cast<std::uint8_t>(blocks))
-        .Header(fixture::kHeaderedLoRomHeader,
-                {.title = "SUPER TEST", .sizeExponent = 10, .country = 2, .maker = 0x08});
+        .Header(fixture::kHeaderedLoRomHeader, {.title = "SUPER TEST",
+                                                .sizeExponent = 10,
+                                                .country = 2,
+                                                .maker = 0x08,
+                                                .mapByte = 0x20,
+                                                .resetVector = 0x8000});
     for (int block = 0; block < blocks; ++block) {
         image.Bytes(fixture::kCopierHeader + block * kBlock + 16, "BLOCK " + std::to_string(block));
     }
@@ -142,10 +146,14 @@ TEST_F(TransferOnQt, PressesDuringAnUploadWaitAndAreHandledAfterItInOrder) {
     // No request log: a long upload to a busy copier makes hundreds of millions of requests.
     UseCopier("busy=" + std::to_string(kBusyReadings));
     const std::string uploaded = WriteImage(files.Path(), "game.swc", kLongBlocks);
-    const std::string identified = fixture::Image(8 * fixture::kMbit)
-                                       .Header(fixture::kHeaderlessLoRomHeader,
-                                               {.title = "LATER", .sizeExponent = 9, .country = 1})
-                                       .WriteTo(files.Path(), "later.sfc");
+    const std::string identified =
+        fixture::Image(8 * fixture::kMbit)
+            .Header(fixture::kHeaderlessLoRomHeader, {.title = "LATER",
+                                                      .sizeExponent = 9,
+                                                      .country = 1,
+                                                      .mapByte = 0x20,
+                                                      .resetVector = 0x8000})
+            .WriteTo(files.Path(), "later.sfc");
     Run([&] {
         Press("button1");
         Choose(uploaded);

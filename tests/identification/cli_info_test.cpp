@@ -186,7 +186,7 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     EXPECT_EQ(keys,
               (std::set<std::string>{"path", "console", "labels", "format", "h", "kk", "hdrbase",
                                      "mbit", "ramsize", "country", "maker", "version", "filembit",
-                                     "bytes", "header", "map", "title", "chip"}));
+                                     "bytes", "header", "map", "title", "chip", "image"}));
     EXPECT_EQ(first["path"], plain);
     EXPECT_EQ(first["console"], ConsoleOf(plain));
     EXPECT_EQ(first["labels"], (nlohmann::json{{"Format", "Multi Game Doctor II"},
