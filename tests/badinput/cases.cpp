@@ -168,7 +168,8 @@ Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
 // A text file given for an image.
 Scene ReadmeText(const std::string& folder) {
     const std::string path = In(folder, "readme.txt");
-    WriteText(path, std::string(200, '-') + "\nHow to play: load GAME.SFC on the copier.\n");
+    WriteText(path,
+              "GAME\n====\n\nHow to play: load GAME.SFC on the copier, then press Run Cart.\n");
     return {path, ""};
 }
 
@@ -283,8 +284,9 @@ Case NoImage(const char* name, Maker make, std::vector<std::string> alerts = {},
 // status 1. A Transfer sends nothing.
 Case NotOpened(const char* name, Action action, Maker make, const char* reason,
                Removal removal = kNone) {
-    return {name,       action, make, kSim, removal, {std::string(kVelkAlert) + "\n" + reason},
-            kVelkError, false,  1};
+    std::string alert = kVelkAlert;
+    alert.append("\n").append(reason);
+    return {name, action, make, kSim, removal, {alert}, kVelkError, false, 1};
 }
 
 // A copier action that fails: its message in an alert and on lines of their own on standard

@@ -372,8 +372,9 @@ TEST_F(CliVerify, HomebrewLayoutsReadTheirOwnSizeAndMap) {
     const std::string second = text.out.substr(text.out.find("File: " + hiRom));
     EXPECT_NE(text.out.find("Size: 16 Kbit\nVersion: 1.0\n"), std::string::npos) << text.out;
     EXPECT_LT(text.out.find("Intro/Trainer: No\n"), text.out.find("File: " + hiRom)) << text.out;
-    for (const std::string line : {std::string("Title: ") + fixture::kZeroPairTitle + "\n",
-                                   std::string("Size: 1 Mbit\n"), std::string("High-Rom: Yes\n")}) {
+    for (const std::string& line :
+         {std::string("Title: ") + fixture::kZeroPairTitle + "\n", std::string("Size: 1 Mbit\n"),
+          std::string("High-Rom: Yes\n")}) {
         EXPECT_NE(second.find(line), std::string::npos) << line << second;
     }
 
