@@ -124,7 +124,9 @@ void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size
     const double mbit = cartridge.mbit;
     if (filembit < 1) {
         std::strcpy(text, "No");
-    } else if (filembit > wholeMbit) {
+        return;
+    }
+    if (filembit > wholeMbit) {
         FormatExtraBytes(text, size, (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
         FormatExtraBytes(text, size, (filembit - mbit) * static_cast<double>(kBytesPerMbit));

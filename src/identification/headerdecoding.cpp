@@ -233,15 +233,14 @@ Cartridge DecodeImage(int image, off_t length) {
     cartridge.looksLikeAnImage = !judged || scored.looksLikeAnImage;
 
     const off_t dataLength = length - hdrlen;
-    if (ReadInternalHeader(image, dataLength, cartridge, Reading::First) >= 2) {
-        SwitchMap(cartridge);
-        ReadInternalHeader(image, dataLength, cartridge, Reading::Second);
-    } else if (!ChecksumPairHolds(places, CartridgeMap::kLoRom) &&
-               !ChecksumPairHolds(places, CartridgeMap::kHiRom) && judged &&
-               scored.looksLikeAnImage && scored.map == CartridgeMap::kHiRom) {
-        // Homebrew that never filled in its checksum gives the layout test nothing to go on, and
-        // a LoROM place of zeros reads as a plausible header: the HiROM place the data shows is
-        // read as the second reading reads it.
+    const bool implausible = ReadInternalHeader(image, dataLength, cartridge, Reading::First) >= 2;
+    // Homebrew that never filled in its checksum gives the layout test nothing to go on, and a
+    // LoROM place of zeros reads as a plausible header: the HiROM place the data shows is read as
+    // the second reading reads it.
+    const bool scoredHiRom = !ChecksumPairHolds(places, CartridgeMap::kLoRom) &&
+                             !ChecksumPairHolds(places, CartridgeMap::kHiRom) && judged &&
+                             scored.looksLikeAnImage && scored.map == CartridgeMap::kHiRom;
+    if (implausible || scoredHiRom) {
         SwitchMap(cartridge);
         ReadInternalHeader(image, dataLength, cartridge, Reading::Second);
     }
