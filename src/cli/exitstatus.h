@@ -26,9 +26,9 @@
            "beside its first, an archive given to transfer that holds several images), "           \
            "missing or cut short while it was sent")                                               \
     STATUS(kExitBadChecksum, 6, "6",                                                               \
-           "info --verify found a bad checksum (1 goes before 6, 6 before 11: what could "         \
-           "not be read weighs most, and a script that asks for --verify keeps its 6 when it "     \
-           "adds --dat)")                                                                          \
+           "info --verify found a bad checksum (1 goes before 6, 6 before 11, 11 before 12: "      \
+           "what could not be read weighs most, and a script that asks for --verify keeps its 6 "  \
+           "when it adds --dat)")                                                                  \
     STATUS(kExitPortNotClosed, 7, "7",                                                             \
            "the port's close failed (the copier's record may be lost)")                            \
     STATUS(kExitWriteError, 8, "8",                                                                \
@@ -40,6 +40,10 @@
            "not be written")                                                                       \
     STATUS(kExitNotInDat, 11, "11",                                                                \
            "info --dat found an image in none of the DATs")                                        \
+    STATUS(kExitNotAnImage, 12, "12",                                                              \
+           "not a Super NES image: info found a file whose data shows no internal header at "      \
+           "any place (1, 6, 11 and 8 go before it: what --verify or --dat was asked for keeps "   \
+           "its status)")                                                                          \
     STATUS(kExitSignalBase, 128, "128 + N",                                                        \
            "a transfer or swc, strip or join was interrupted by signal N")
 // clang-format on

@@ -41,7 +41,7 @@ Examined ImageExaminer::Examine(const std::string& name, const std::string& file
 Examined ImageExaminer::NotOpened(const std::string& name, const std::string& reason) {
     Examined examined;
     examined.name = name;
-    examined.identification = ::NotOpened(name.c_str(), 0);
+    examined.identification = ::NotOpened(name.c_str(), reason);
     examined.notOpened = reason;
     return examined;
 }

@@ -24,6 +24,7 @@
 #include "imagefile.h"
 #include "inforeport.h"
 #include "infotally.h"
+#include "madeheader.h"
 #include "memberpath.h"
 #include "namedimage.h"
 #include "standardoutput.h"
@@ -181,6 +182,12 @@ private:
             }
         }
         fReport.Print(examined);
+        // Told after the report, as the window's alert follows its panel: what info shows of
+        // such data is no game's.
+        if (!examined.identification.LooksLikeAnImage()) {
+            ++fTally.notImages;
+            Note(NotAnImage(examined.name));
+        }
     }
 
     ImageExaminer fExaminer;
@@ -229,7 +236,7 @@ constexpr const char* kInfoFooter =
     "never changed. With -r, a FILE that is a folder is walked through all its subfolders, in "
     "order of names, for image files and archives (links inside it are not followed), and the "
     "text form ends with a summary line such as \"1,204 images: 1,180 in the DAT, 17 not, 7 "
-    "checksum bad\".\n"
+    "checksum bad, 3 not images\".\n"
     "For each image, in order, the text form prints a line \"File: NAME\", the "
     "identification's console report (banner, region line, copier line, multi-file markers) "
     "exactly as the window program prints it, ends it with a newline if it lacks one, then "
@@ -243,7 +250,12 @@ constexpr const char* kInfoFooter =
     "\"mbit\", \"ramsize\", \"country\", \"maker\", \"version\", the number \"filembit\", "
     "\"bytes\" (the file's length), \"header\" (true when the length shows a copier header), "
     "\"map\" (\"LoROM\" or \"HiROM\", the panel's reading), \"title\" (without the spaces "
-    "that pad it) and \"chip\" (the chip the image needs, or null).\n"
+    "that pad it), \"chip\" (the chip the image needs, or null) and \"image\" (false for data "
+    "that does not look like a Super NES image).\n"
+    "Data where no place (LoROM, HiROM, ExHiROM) shows three of the six signs of a real internal "
+    "header (the signs --verify scores the map by) is still reported; then standard error says "
+    "\"FILE does not look like a Super NES image: no internal header at the LoROM, HiROM or "
+    "ExHiROM place.\" and the exit status is 12 (1, 6 and 11 go before it).\n"
     "A FILE that cannot be opened, or is not a regular file (a directory, a FIFO), gets the "
     "\"Velk Error\" message on standard output (in --json, an object with \"path\", "
     "\"console\" and \"error\", the reason) and a note with the reason on standard "
@@ -279,8 +291,9 @@ constexpr const char* kInfoFooter =
 void AddInfoOptions(CLI::App& info, Run& run) {
     // Made only when the help is shown, as most runs never show it.
     info.footer([] {
-        return kInfoFooter + ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage,
-                                             kExitBadChecksum, kExitWriteError, kExitNotInDat});
+        return kInfoFooter +
+               ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage, kExitBadChecksum,
+                               kExitWriteError, kExitNotInDat, kExitNotAnImage});
     });
     auto options = std::make_shared<InfoOptions>();
     info.add_flag("--json", options->json, "Print JSON Lines, one object per image");

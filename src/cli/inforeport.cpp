@@ -163,6 +163,8 @@ void InfoReport::AddIdentified(const Identification& identification) {
     } else {
         fLine.Null();
     }
+    fLine.Key("image");
+    fLine.Bool(identification.LooksLikeAnImage());
 }
 
 void InfoReport::AddVerdict(const Verdict& verdict, int h) {

@@ -14,6 +14,9 @@ int InfoTally::ExitStatus() const {
     if (notInDat > 0) {
         return kExitNotInDat;
     }
+    if (notImages > 0) {
+        return kExitNotAnImage;
+    }
     return kExitDone;
 }
 
@@ -33,6 +36,10 @@ std::string SummaryLine(const InfoTally& tally, bool verify, bool dats) {
     }
     if (verify) {
         parts.push_back(WithThousands(tally.checksumBad) + " checksum bad");
+    }
+    if (tally.notImages > 0) {
+        parts.push_back(WithThousands(tally.notImages) +
+                        (tally.notImages == 1 ? " not an image" : " not images"));
     }
     if (tally.notRead > 0) {
         parts.push_back(WithThousands(tally.notRead) + " not read");

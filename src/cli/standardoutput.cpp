@@ -61,5 +61,6 @@ int StandardOutput::Finish(int status) {
         return status;
     }
     io::WriteStderr(std::string("dravlet-cli: write error: ") + std::strerror(fError) + "\n");
-    return status == kExitDone ? kExitWriteError : status;
+    // Output lost weighs more than data that is no image.
+    return status == kExitDone || status == kExitNotAnImage ? kExitWriteError : status;
 }

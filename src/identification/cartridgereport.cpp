@@ -116,21 +116,17 @@ void FormatExtraBytes(char* text, std::size_t size, double bytes) {
 }
 
 // Bytes beyond the last whole Mbit, or else beyond the size the header declares, are an intro or
-// a trainer appended to the ROM data. Data of less than 1 Mbit is an image of its own size, no
-// trainer: only bytes beyond the size its header declares are one.
+// a trainer appended to the ROM data. Data of less than 1 Mbit is an image of its own size, never
+// a trainer, whatever its header declares: homebrew headers often declare a size of their own.
 void FormatIntroTrainer(const Cartridge& cartridge, char* text, std::size_t size) {
     const double filembit = cartridge.filembit;
     const double wholeMbit = std::trunc(filembit);
     const double mbit = cartridge.mbit;
     if (filembit < 1) {
-        const double dataBytes = filembit * static_cast<double>(kBytesPerMbit);
-        const double declaredBytes = std::ldexp(1024.0, cartridge.sizeExponent);
-        if (cartridge.sizeExponent > 0 && dataBytes > declaredBytes) {
-            FormatExtraBytes(text, size, dataBytes - declaredBytes);
-        } else {
-            std::strcpy(text, "No");
-        }
-    } else if (filembit > wholeMbit) {
+        std::strcpy(text, "No");
+        return;
+    }
+    if (filembit > wholeMbit) {
         FormatExtraBytes(text, size, (filembit - wholeMbit) * static_cast<double>(kBytesPerMbit));
     } else if (filembit > mbit && cartridge.mbit != 0) {
         FormatExtraBytes(text, size, (filembit - mbit) * static_cast<double>(kBytesPerMbit));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cartridgecodes.h"
 #include "chips.h"
@@ -10,6 +11,7 @@
 #include "headersigns.h"
 #include "imagefile.h"
 #include "internalheader.h"
+#include "placesverdict.h"
 
 namespace {
 
@@ -63,6 +65,12 @@ bool ChecksumPairHolds(int image, off_t offset) {
     unsigned char pair[4];
     ReadImageBytes(image, offset, pair, sizeof pair);
     return (pair[0] + 256 * pair[1]) + (pair[2] + 256 * pair[3]) == 0xFFFF;
+}
+
+bool ChecksumPairHolds(const HeaderPlaces& places, CartridgeMap map) {
+    const auto place = static_cast<std::size_t>(map);
+    const InternalHeader& header = places.headers[place];
+    return places.held[place] && StoredComplement(header) + StoredChecksum(header) == 0xFFFF;
 }
 
 // The value of one character of the two-character maker code: 0..15 for the upper-case
@@ -217,8 +225,22 @@ Cartridge DecodeImage(int image, off_t length) {
     cartridge.filembit = static_cast<float>(static_cast<long double>(length - hdrlen) /
                                             static_cast<long double>(kBytesPerMbit));
 
+    // Whether the data looks like an image, and which map it shows, judged as info --verify does.
+    const HeaderPlaces places = ReadHeaderPlaces(image, length);
+    PlacesVerdict scored;
+    std::string unread;
+    const bool judged = JudgePlaces(image, length, places, scored, unread);
+    cartridge.looksLikeAnImage = !judged || scored.looksLikeAnImage;
+
     const off_t dataLength = length - hdrlen;
-    if (ReadInternalHeader(image, dataLength, cartridge, Reading::First) >= 2) {
+    const bool implausible = ReadInternalHeader(image, dataLength, cartridge, Reading::First) >= 2;
+    // Homebrew that never filled in its checksum gives the layout test nothing to go on, and a
+    // LoROM place of zeros reads as a plausible header: the HiROM place the data shows is read as
+    // the second reading reads it.
+    const bool scoredHiRom = !ChecksumPairHolds(places, CartridgeMap::kLoRom) &&
+                             !ChecksumPairHolds(places, CartridgeMap::kHiRom) && judged &&
+                             scored.looksLikeAnImage && scored.map == CartridgeMap::kHiRom;
+    if (implausible || scoredHiRom) {
         SwitchMap(cartridge);
         ReadInternalHeader(image, dataLength, cartridge, Reading::Second);
     }

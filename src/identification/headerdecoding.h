@@ -28,6 +28,9 @@ struct Cartridge {
     unsigned char chipSubtype = 0;
     // How many signs of a real internal header the header read shows (its checksum unsummed).
     int signs = 0;
+    // Some place of the data looks like a real internal header, as info --verify and Transfer's
+    // refusal judge it; data that could not be read through to judge it counts as an image.
+    bool looksLikeAnImage = false;
 
     // The coprocessor the header asks for, or nullptr: none is named from bytes that do not look
     // like a header at all.

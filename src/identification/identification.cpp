@@ -25,9 +25,7 @@ Identification IdentifyMember(const char* path) {
     } else if (member.IsOpen()) {
         return IdentifyOpenImage(member.Get(), status.st_size);
     }
-    Identification failed = NotOpened(path, 0);
-    failed.error += "\n" + reason;
-    return failed;
+    return NotOpened(path, reason);
 }
 
 }  // namespace
@@ -46,10 +44,18 @@ Identification IdentifyImage(const char* path) {
 }
 
 Identification NotOpened(const char* path, int error) {
-    Identification failed;
+    Identification failed =
+        NotOpened(path, error != 0 ? std::strerror(error) : "it is not a regular file");
     failed.openError = error;
-    failed.error = std::string("Velk Error:  Cannot open input file \"") + path + ".\"";
-    failed.report.console = "\n" + failed.error + "\n\n";
+    return failed;
+}
+
+Identification NotOpened(const char* path, const std::string& reason) {
+    Identification failed;
+    const std::string message =
+        std::string("Velk Error:  Cannot open input file \"") + path + ".\"";
+    failed.report.console = "\n" + message + "\n\n";
+    failed.error = message + "\n" + reason;
     return failed;
 }
 

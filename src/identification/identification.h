@@ -15,9 +15,9 @@ constexpr const char* kShortImageNotice = "Image specified is less than .25 Mbit
 
 struct Identification {
     // The file was opened and identified. When it was not, console holds the message that says
-    // so (as printed, with its blank lines), error the same message alone (for a member of an
-    // archive, with a line that says why) and openError the system's reason (an errno value, or
-    // 0 when the path names no regular file or a member).
+    // so (as printed, with its blank lines), error the same message alone with a second line that
+    // says why (the system's reason, or the member reader's) and openError the system's reason
+    // (an errno value, or 0 when the path names no regular file or a member).
     bool identified = false;
     std::string error;
     int openError = 0;
@@ -29,6 +29,9 @@ struct Identification {
     Report report;
 
     const std::string& Console() const { return report.console; }
+    // Identified, and some place of its data looks like an internal header: data that does not
+    // is told (NotAnImage in madeheader.h gives the words Transfer's refusal uses).
+    bool LooksLikeAnImage() const { return identified && cartridge.looksLikeAnImage; }
 };
 
 // Opens and identifies the image at path, which may name a member of an archive as
@@ -37,6 +40,8 @@ Identification IdentifyImage(const char* path);
 // What the identification says of an image at path that cannot be opened, for the system's
 // reason error (an errno value, or 0 when the path names no regular file).
 Identification NotOpened(const char* path, int error);
+// The same for the reason in words (why a member of an archive could not be read).
+Identification NotOpened(const char* path, const std::string& reason);
 // Identifies the image of length bytes open as the descriptor image, read by position: the
 // descriptor's own offset is neither used nor moved.
 Identification IdentifyOpenImage(int image, off_t length);

@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "identification.h"
+#include "madeheader.h"
 #include "swcview.h"
 
 int h = -1;
@@ -13,9 +14,10 @@ int ramsize = 0;
 void SwcView::getcinfo(const char* path) {
     const Identification identification = IdentifyImage(path);
     identified = identification.identified;
+    lookslikeimage = identification.LooksLikeAnImage();
     if (!identified) {
         // A file that went away or is no regular file is no reason to end the program: the window
-        // stays up and says so.
+        // stays up and says so, and why.
         PrintOnConsole(identification.Console());
         (new BAlert("Dravlet", identification.error.c_str(), "OK", nullptr, nullptr,
                     B_WIDTH_AS_USUAL, B_STOP_ALERT))
@@ -39,4 +41,17 @@ void SwcView::getcinfo(const char* path) {
         values[line]->SetText(identification.report.labels[line].c_str());
     }
     PrintOnConsole(identification.Console());  // the report belongs to this file, whoever reads
+}
+
+void SwcView::ShowInformation(const char* path) {
+    getcinfo(path);
+    if (identified && !lookslikeimage) {
+        // The panel shows what the bytes say, but they are no game's: a program renamed, zeros,
+        // noise. The user is told so, in the words that refuse such data a Transfer.
+        const std::string text = NotAnImage(path);
+        PrintOnConsole("\n" + text + "\n");
+        (new BAlert("Dravlet", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                    B_WARNING_ALERT))
+            ->Go();
+    }
 }

@@ -271,7 +271,7 @@ void SwcView::DisplayInfo() {
         StopAlert(refusal);
         return;
     }
-    getcinfo(image.c_str());
+    ShowInformation(image.c_str());
     if (!note.empty()) {
         (new BAlert("Dravlet", note.c_str(), "OK"))->Go();
     }

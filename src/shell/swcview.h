@@ -71,6 +71,11 @@ public:
     // whether the last one could open its image.
     void getcinfo(const char* path);
     bool identified = false;
+    // Whether the last image identified looks like a Super NES image at all.
+    bool lookslikeimage = false;
+    // Information's identification: getcinfo, then a warning alert for data that does not look
+    // like an image.
+    void ShowInformation(const char* path);
 
     // The copier actions the user starts, through the copier link.
     void StartTransfer();

@@ -19,6 +19,13 @@ namespace {
 constexpr const char* kShortImage = "Image specified is less than .25 Mbit in length.";
 constexpr const char* kVelkAlert = "Velk Error:  Cannot open input file \"{chosen}.\"";
 const std::string kVelkError = "\n" + std::string(kVelkAlert) + "\n\n";
+// The alert says why on a line of its own.
+constexpr const char* kNotAFile = "it is not a regular file";
+constexpr const char* kNoSuchFile = "No such file or directory";
+// Information on data where no place looks like an internal header, after the panel is filled.
+constexpr const char* kNotAnImage =
+    "{chosen} does not look like a Super NES image: no internal header at the LoROM, HiROM or "
+    "ExHiROM place.";
 constexpr std::uint64_t kFiveGigabytes = std::uint64_t{5} << 30;
 constexpr std::size_t kBlock = 8192;
 
@@ -179,6 +186,14 @@ Scene BareImageCutShortDuringTheUpload(const std::string& folder) {
     return {path, path};
 }
 
+// A text file given for an image.
+Scene ReadmeText(const std::string& folder) {
+    const std::string path = In(folder, "readme.txt");
+    WriteText(path,
+              "GAME\n====\n\nHow to play: load GAME.SFC on the copier, then press Run Cart.\n");
+    return {path, ""};
+}
+
 // A zip of one game beside a text, as collections keep their images: taken as the game.
 Scene ZipOfOneGame(const std::string& folder) {
     const std::string path = In(folder, "game.zip");
@@ -282,10 +297,24 @@ Case Identified(const char* name, Action action, Maker make, std::vector<std::st
     return {name, action, make, kSim, kNone, std::move(alerts), "", true, 0};
 }
 
+// The same for data that does not look like an image: Information tells so after the report
+// (dravlet-cli on standard error, with exit status 12). The name is the image's as shown.
+Case NoImage(const char* name, Maker make, std::vector<std::string> alerts = {},
+             const std::string& shown = "{chosen}") {
+    std::string told = kNotAnImage;
+    told.replace(0, std::string("{chosen}").size(), shown);
+    alerts.push_back(told);
+    return {name, kInformation, make, kSim, kNone, std::move(alerts), "", true, 12};
+}
+
 // A file that cannot be opened as an image: the identification's message, on standard output and
-// in an alert; the window goes on, dravlet-cli ends with status 1. A Transfer sends nothing.
-Case NotOpened(const char* name, Action action, Maker make, Removal removal = kNone) {
-    return {name, action, make, kSim, removal, {kVelkAlert}, kVelkError, false, 1};
+// in an alert with the reason on a line of its own; the window goes on, dravlet-cli ends with
+// status 1. A Transfer sends nothing.
+Case NotOpened(const char* name, Action action, Maker make, const char* reason,
+               Removal removal = kNone) {
+    std::string alert = kVelkAlert;
+    alert.append("\n").append(reason);
+    return {name, action, make, kSim, removal, {alert}, kVelkError, false, 1};
 }
 
 // A copier action that fails: its message in an alert and on lines of their own on standard
@@ -329,21 +358,24 @@ Scene Game(const std::string& folder) {
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
-        Identified("EmptyFile", kInformation, Sized<0>, {kShortImage}),
-        Identified("OneByte", kInformation, Sized<1>, {kShortImage}),
-        Identified("511Bytes", kInformation, Sized<511>, {kShortImage}),
-        Identified("512Bytes", kInformation, Sized<512>, {kShortImage}),
-        Identified("513Bytes", kInformation, Sized<513>, {kShortImage}),
-        Identified("32767Bytes", kInformation, Sized<32767>, {kShortImage}),
-        Identified("32768Bytes", kInformation, Sized<32768>),
-        Identified("SparseFiveGigabytes", kInformation, SparseFiveGigabytes),
-        NotOpened("Directory", kInformation, Directory),
-        NotOpened("Fifo", kInformation, Fifo),
-        NotOpened("DanglingLink", kInformation, DanglingLink),
-        NotOpened("RemovedAfterChoice", kInformation, RemovedAfterChoice, kAfterChoice),
-        Identified("PercentName", kInformation, PercentName),
-        Identified("NonAsciiName", kInformation, NonAsciiName),
-        Identified("ZipOfOneGame", kInformation, ZipOfOneGame),
+        // None of these files' data looks like an image's.
+        NoImage("EmptyFile", Sized<0>, {kShortImage}),
+        NoImage("OneByte", Sized<1>, {kShortImage}),
+        NoImage("511Bytes", Sized<511>, {kShortImage}),
+        NoImage("512Bytes", Sized<512>, {kShortImage}),
+        NoImage("513Bytes", Sized<513>, {kShortImage}),
+        NoImage("32767Bytes", Sized<32767>, {kShortImage}),
+        NoImage("32768Bytes", Sized<32768>),
+        NoImage("SparseFiveGigabytes", SparseFiveGigabytes),
+        NoImage("ReadmeText", ReadmeText, {kShortImage}),
+        NotOpened("Directory", kInformation, Directory, kNotAFile),
+        NotOpened("Fifo", kInformation, Fifo, kNotAFile),
+        NotOpened("DanglingLink", kInformation, DanglingLink, kNoSuchFile),
+        NotOpened("RemovedAfterChoice", kInformation, RemovedAfterChoice, kNoSuchFile,
+                  kAfterChoice),
+        NoImage("PercentName", PercentName),
+        NoImage("NonAsciiName", NonAsciiName),
+        NoImage("ZipOfOneGame", ZipOfOneGame, {}, "{chosen}:game.swc"),
 
         Refused("TransferEmptyFile", Sized<0>, kEmptyImage, {kShortImage}),
         Refused("TransferOneByte", Sized<1>, ShorterThanAHeader("1 byte"), {kShortImage}),
@@ -351,10 +383,11 @@ const std::vector<Case>& Cases() {
         Refused("Transfer512Bytes", Sized<512>, kCountsNoBlocks, {kShortImage}),
         Refused("Transfer513Bytes", Sized<513>, kCountsNoBlocks, {kShortImage}),
         Refused("TransferSparseFiveGigabytes", SparseFiveGigabytes, kTooLargeForAHeader),
-        NotOpened("TransferDirectory", kTransfer, Directory),
-        NotOpened("TransferFifo", kTransfer, Fifo),
-        NotOpened("TransferDanglingLink", kTransfer, DanglingLink),
-        NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kAfterChoice),
+        NotOpened("TransferDirectory", kTransfer, Directory, kNotAFile),
+        NotOpened("TransferFifo", kTransfer, Fifo, kNotAFile),
+        NotOpened("TransferDanglingLink", kTransfer, DanglingLink, kNoSuchFile),
+        NotOpened("TransferRemovedAfterChoice", kTransfer, RemovedAfterChoice, kNoSuchFile,
+                  kAfterChoice),
         Identified("TransferPercentName", kTransfer, PercentName),
         Identified("TransferNonAsciiName", kTransfer, NonAsciiName),
         Identified("TransferZipOfOneGame", kTransfer, ZipOfOneGame),

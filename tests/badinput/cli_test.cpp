@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -382,8 +383,12 @@ TEST_P(OutputFails, IsAFailureTold) {
     close(out);
 
     EXPECT_EQ(status, 8);
-    EXPECT_EQ(ReadText(outputs.File("stderr")),
-              std::string("dravlet-cli: write error: ") + GetParam().reason + "\n");
+    // info tells first that the long game's pattern looks like no image.
+    const std::string told = ReadText(outputs.File("stderr"));
+    EXPECT_TRUE(
+        told.ends_with(std::string("dravlet-cli: write error: ") + GetParam().reason + "\n"))
+        << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), GetParam().transfer ? 1 : 2) << told;
     if (GetParam().transfer) {
         const std::string image = ReadText(scene.chosen);
         EXPECT_TRUE(ReadText(copier.File("memory.bin")) == image.substr(512))

@@ -52,7 +52,8 @@ TEST(LargerThanAnyImage, IsReadThroughByNoneButPlainInfo) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("OUT")));
 
     const Outcome info = RunProgram({"info", huge});
-    EXPECT_EQ(info.status, kExitDone) << info.err;
+    // Identified, and told to hold no image.
+    EXPECT_EQ(info.status, kExitNotAnImage) << info.err;
     EXPECT_NE(info.out.find("Format:"), std::string::npos) << info.out;
 }
 

@@ -41,11 +41,15 @@ std::string BytesOf(const fixture::Image& image) {
 // Images of different layouts, so that a member shown as another would be seen.
 const std::string kLoRom = BytesOf(
     fixture::Image(fixture::kHeadered8Mbit)
-        .Header(fixture::kHeaderedLoRomHeader, {.title = "LOROM GAME", .sizeExponent = 10}));
+        .Header(
+            fixture::kHeaderedLoRomHeader,
+            {.title = "LOROM GAME", .sizeExponent = 10, .mapByte = 0x20, .resetVector = 0x8000}));
 const std::string kHiRom = BytesOf(
     fixture::Image(fixture::kHeaderless8Mbit)
         .ChecksumPair(fixture::kHeaderlessChecksumPair, 0, 0xFFFF)
-        .Header(fixture::kHeaderlessHiRomHeader, {.title = "HIROM GAME", .sizeExponent = 10}));
+        .Header(
+            fixture::kHeaderlessHiRomHeader,
+            {.title = "HIROM GAME", .sizeExponent = 10, .mapByte = 0x21, .resetVector = 0x8000}));
 
 void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

@@ -143,9 +143,8 @@ TEST_P(BareUpload, SendsAMadeHeaderThenTheImageFromItsFirstByte) {
 INSTANTIATE_TEST_SUITE_P(Transfer, BareUpload, ::testing::ValuesIn(kBareCases),
                          [](const auto& test) { return test.param.name; });
 
-// The made header takes the map the data shows, whatever the panel reads: a HiROM image whose
-// checksum pair was never filled in, and whose LoROM place holds only padding, reads as LoROM on
-// the panel but goes up as HiROM.
+// The made header takes the map the data shows: a HiROM image whose checksum pair was never filled
+// in, and whose LoROM place holds only padding, goes up as HiROM, and the panel reads it so too.
 struct MapCase {
     const char* name;
     bool hirom;
@@ -162,8 +161,7 @@ const MapCase kMapCases[] = {
     {"LoRomWithAPair", false, true, 0x0C, "LoROM, by the data; no battery RAM, 16 blocks"},
     {"LoRomWithoutAPair", false, false, 0x0C, "LoROM, by the data; no battery RAM, 16 blocks"},
     {"HiRomWithAPair", true, true, 0x3C, "HiROM, by the data; no battery RAM, 16 blocks"},
-    {"HiRomWithoutAPair", true, false, 0x3C,
-     "HiROM, by the data; the panel reads LoROM; no battery RAM, 16 blocks"},
+    {"HiRomWithoutAPair", true, false, 0x3C, "HiROM, by the data; no battery RAM, 16 blocks"},
 };
 
 class MadeHeaderMap : public TransferOfABareImage, public ::testing::WithParamInterface<MapCase> {};

@@ -49,8 +49,12 @@ struct Identified {
 const Identified kImages[] = {
     {"capcom.smc",
      Image(kHeadered8Mbit)
-         .Header(fixture::kHeaderedLoRomHeader,
-                 {.title = "SUPER TEST", .sizeExponent = 10, .country = 2, .maker = 0x08}),
+         .Header(fixture::kHeaderedLoRomHeader, {.title = "SUPER TEST",
+                                                 .sizeExponent = 10,
+                                                 .country = 2,
+                                                 .maker = 0x08,
+                                                 .mapByte = 0x20,
+                                                 .resetVector = 0x8000}),
      {"Super Magicom (SMC)", "SUPER TEST", "8 Mbit", "1.0", "Europe, Australia, Oceania and Asia",
       "Capcom", "0 Kbit", "No", "No"}},
     {"bandai.swc",
@@ -70,7 +74,9 @@ const Identified kImages[] = {
                                                    .ramExponent = 3,
                                                    .country = 1,
                                                    .maker = 0x01,
-                                                   .version = 1}),
+                                                   .version = 1,
+                                                   .mapByte = 0x20,
+                                                   .resetVector = 0x8000}),
      {"Multi Game Doctor II", "NINTENDO", "4 Mbit", "1.1", "U.S.A.", "Nintendo", "64 Kbit", "No",
       "Yes 1024 bytes"}},
 };

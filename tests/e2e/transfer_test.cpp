@@ -37,8 +37,12 @@ constexpr off_t kBlock = 8192;
 std::string WriteImage(const fs::path& directory, const char* name, int blocks) {
     fixture::Image image(8 * fixture::kMbit + fixture::kCopierHeader);
     image.Byte(0, static_cast<std::uint8_t>(blocks))
-        .Header(fixture::kHeaderedLoRomHeader,
-                {.title = "SUPER TEST", .sizeExponent = 10, .country = 2, .maker = 0x08});
+        .Header(fixture::kHeaderedLoRomHeader, {.title = "SUPER TEST",
+                                                .sizeExponent = 10,
+                                                .country = 2,
+                                                .maker = 0x08,
+                                                .mapByte = 0x20,
+                                                .resetVector = 0x8000});
     for (int block = 0; block < blocks; ++block) {
         image.Bytes(fixture::kCopierHeader + block * kBlock + 16, "BLOCK " + std::to_string(block));
     }

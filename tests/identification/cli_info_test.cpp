@@ -186,7 +186,7 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
     EXPECT_EQ(keys,
               (std::set<std::string>{"path", "console", "labels", "format", "h", "kk", "hdrbase",
                                      "mbit", "ramsize", "country", "maker", "version", "filembit",
-                                     "bytes", "header", "map", "title", "chip"}));
+                                     "bytes", "header", "map", "title", "chip", "image"}));
     EXPECT_EQ(first["path"], plain);
     EXPECT_EQ(first["console"], ConsoleOf(plain));
     EXPECT_EQ(first["labels"], (nlohmann::json{{"Format", "Multi Game Doctor II"},
@@ -341,6 +341,53 @@ TEST_F(CliVerify, JsonFormAddsTheVerdictObjectAndAFileNotOpenedWeighsMore) {
     withoutVerify.erase("verify");
     EXPECT_EQ(withoutVerify,
               nlohmann::json::parse(RunCli(directory, {"info", "--json", good}).out));
+}
+
+// Data that looks like no image is told last: what could not be read, and a bad checksum that
+// --verify was asked for, go before it.
+TEST_F(CliVerify, DataThatIsNoImageExitsWith12AfterTheStatusesThatOutrankIt) {
+    const std::string readme = directory.File("readme.txt");
+    std::ofstream(readme) << std::string(40000, '=') << "\nnot an image\n";
+    const std::string missing = directory.File("missing.sfc");
+
+    const CliRun plain = RunCli(directory, {"info", good, readme});
+    EXPECT_EQ(plain.status, 12);
+    EXPECT_EQ(plain.err, "dravlet-cli info: " + readme +
+                             " does not look like a Super NES image: no internal header at the "
+                             "LoROM, HiROM or ExHiROM place.\n");
+    EXPECT_EQ(RunCli(directory, {"info", "--verify", readme, bad}).status, 6);
+    EXPECT_EQ(RunCli(directory, {"info", readme, missing}).status, 1);
+    EXPECT_EQ(RunCli(directory, {"info", good, bad}).status, 0);
+}
+
+// Two layouts of real homebrew, read right in the text form and in JSON as on the panel.
+TEST_F(CliVerify, HomebrewLayoutsReadTheirOwnSizeAndMap) {
+    const std::string homebrew =
+        fixture::HomebrewOf32Kbyte().WriteTo(directory.Path(), "homebrew.sfc");
+    const std::string hiRom =
+        fixture::HiRomWithAZeroChecksumPair().WriteTo(directory.Path(), "zeropair.sfc");
+
+    const CliRun text = RunCli(directory, {"info", homebrew, hiRom});
+    EXPECT_EQ(text.status, 0) << text.err;
+    const std::string second = text.out.substr(text.out.find("File: " + hiRom));
+    EXPECT_NE(text.out.find("Size: 16 Kbit\nVersion: 1.0\n"), std::string::npos) << text.out;
+    EXPECT_LT(text.out.find("Intro/Trainer: No\n"), text.out.find("File: " + hiRom)) << text.out;
+    for (const std::string& line :
+         {std::string("Title: ") + fixture::kZeroPairTitle + "\n", std::string("Size: 1 Mbit\n"),
+          std::string("High-Rom: Yes\n")}) {
+        EXPECT_NE(second.find(line), std::string::npos) << line << second;
+    }
+
+    const std::vector<nlohmann::json> reports =
+        JsonLines(RunCli(directory, {"info", "--json", homebrew, hiRom}).out);
+    ASSERT_EQ(reports.size(), 2U);
+    EXPECT_EQ(reports[0]["labels"]["Intro/Trainer"], "No");
+    EXPECT_EQ(reports[0]["image"], true);
+    EXPECT_EQ(reports[1]["labels"]["High-Rom"], "Yes");
+    EXPECT_EQ(reports[1]["labels"]["Size"], "1 Mbit");
+    EXPECT_EQ(reports[1]["title"], fixture::kZeroPairTitle);
+    EXPECT_EQ(reports[1]["map"], "HiROM");
+    EXPECT_EQ(reports[1]["image"], true);
 }
 
 TEST_F(CliVerify, ReadsAnImageOfAnySizeInLittleMemory) {

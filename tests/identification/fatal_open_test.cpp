@@ -40,7 +40,11 @@ TEST_P(FatalOpenError, PrintsTheMessageShowsItAndGoesOn) {
     const std::string message = "Velk Error:  Cannot open input file \"" + path + ".\"";
     EXPECT_EQ(output, "\n" + message + "\n\n");
     ASSERT_EQ(backend.Alerts().size(), 1u);
-    EXPECT_EQ(backend.Alerts()[0].text, message);
+    // The alert says why on a second line.
+    const char* reason =
+        kind == "missing" ? "No such file or directory" : "it is not a regular file";
+    EXPECT_EQ(backend.Alerts()[0].text, message + "\n" + reason);
+    EXPECT_EQ(backend.Alerts()[0].type, B_STOP_ALERT);
     EXPECT_FALSE(view.identified);
     EXPECT_STREQ(view.sview13->Text(), "") << "a title of no image";
     window->Quit();

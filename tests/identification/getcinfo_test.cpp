@@ -107,6 +107,23 @@ const Case kCases[] = {
       {"Super Wild Card (SWC)", "HIROM GAME", "8 Mbit", "1.2", "Korea", "Bandai", "0 Kbit", "Yes",
        "No"},
       " (PAL)\n"}},
+    // No pair to go on at either place, and zeros at the LoROM place, which read as a plausible
+    // header: the HiROM place the data shows is read (once "High-Rom: No", "0 Mbit", no title).
+    {"HiRomWithAZeroChecksumPairReadsItsHiRomPlace",
+     fixture::HiRomWithAZeroChecksumPair(),
+     {3, 1, 0, 32256, 0, 0,
+      {"Multi Game Doctor II/Game Boxer", fixture::kZeroPairTitle, "1 Mbit", "1.0", "Japan",
+       "<<INVALID>>", "0 Kbit", "Yes", "No"},
+      " (NTSC)\n [Multi File]"}},
+    // The same HiROM place beside a LoROM header whose pair holds: the pair decides, as ever.
+    {"HiRomPlaceBesideALoRomPairStaysLoRom",
+     fixture::HiRomWithAZeroChecksumPair()
+        .Header(kHeaderlessLoRomHeader, Plain("LOROM GAME"))
+        .ChecksumPair(kHeaderlessLoRomHeader + 0x1C, 0x1234, 0xEDCB),
+     {1, 0, 0, -512, 0, 0x01,
+      {"Multi Game Doctor II", "LOROM GAME", "8 Mbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
+       "No"},
+      " (NTSC)\n [Multi File]"}},
     {"PairOfFfffAndFfffFails",
      HeaderlessLoRom(Plain("LOROM GAME"))
         .ChecksumPair(kHeaderlessChecksumPair, 0xFFFF, 0xFFFF),
@@ -136,12 +153,20 @@ const Case kCases[] = {
       {"Multi Game Doctor II", "QUARTER", "256 Kbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
        "No"},
       " (NTSC)\n"}},
-    // Longer than it declares: the excess is the trainer (once "Yes 65536 bytes", all of it).
-    {"HalfMbitDeclaringAQuarterHasATrainerOfTheRest",
+    // Longer than it declares, but under 1 Mbit: no trainer either, as homebrew headers often
+    // declare a size of their own (once "Yes 65536 bytes", all of it, then "Yes 32768 bytes").
+    {"HalfMbitDeclaringAQuarterHasNoTrainer",
      HeaderlessLoRom({.title = "HALF", .sizeExponent = 5, .country = 1, .maker = 0x01}, 65536),
      {1, 0, 0, -512, 0, 0x01,
       {"Multi Game Doctor II", "HALF", "256 Kbit", "1.0", "U.S.A.", "Nintendo", "0 Kbit", "No",
-       "Yes 32768 bytes"},
+       "No"},
+      " (NTSC)\n"}},
+    // The homebrew layout most real images have: once "Yes 30720 bytes".
+    {"HomebrewOf32KbyteDeclaring16KbitHasNoTrainer",
+     fixture::HomebrewOf32Kbyte(),
+     {1, 0, 0, -512, 0, 0,
+      {"Multi Game Doctor II", fixture::kHomebrewTitle, "16 Kbit", "1.0", "Japan", "<<INVALID>>",
+       "0 Kbit", "No", "No"},
       " (NTSC)\n"}},
     {"HeaderedShorterThanItsCopierHeader",
      Image(300)

@@ -46,6 +46,8 @@ protected:
         header.sizeExponent = 9;  // 4 Mbit
         header.country = 1;
         header.maker = 0x01;
+        header.mapByte = 0x20;  // laid out as a real LoROM header
+        header.resetVector = 0x8000;
         // A copier header that counts the image's 64 blocks.
         image = fixture::Image(4 * fixture::kMbit + fixture::kCopierHeader)
                     .Byte(0, 64)
@@ -200,6 +202,8 @@ TEST_F(PanelCommands, AMemberNamedBesideTheArchivesEntryIsShown) {
     const std::string zip = files.File("set.zip");
     fixture::HeaderFields header;
     header.title = "OTHER";
+    header.mapByte = 0x20;
+    header.resetVector = 0x8000;
     archivetest::WriteArchive(
         zip, archivetest::Form::kZip,
         {{"x/other.smc", testsupport::ReadText(fixture::Image(4 * fixture::kMbit + 512)

@@ -50,6 +50,13 @@ Image& Image::Header(off_t offset, const HeaderFields& fields) {
     if (!fields.makerCode.empty()) {
         Bytes(offset - 16, fields.makerCode);
     }
+    if (fields.mapByte != 0) {
+        Byte(offset + 0x15, fields.mapByte);
+    }
+    if (fields.resetVector != 0) {
+        Byte(offset + 0x3C, static_cast<std::uint8_t>(fields.resetVector & 0xFF));
+        Byte(offset + 0x3D, static_cast<std::uint8_t>(fields.resetVector >> 8));
+    }
     return *this;
 }
 
@@ -74,6 +81,18 @@ std::string Image::WriteTo(const std::filesystem::path& directory, const std::st
     }
     close(fd);
     return path;
+}
+
+Image HomebrewOf32Kbyte() {
+    const CartridgeHeader header{
+        .title = kHomebrewTitle, .mapByte = 0x20, .sizeExponent = 1, .resetVector = 0x8000};
+    return Image(32 * 1024).Bytes(kHeaderlessLoRomHeader, header.Bytes());
+}
+
+Image HiRomWithAZeroChecksumPair() {
+    const CartridgeHeader header{
+        .title = kZeroPairTitle, .mapByte = 0x21, .sizeExponent = 7, .resetVector = 0x8000};
+    return Image(kMbit).Bytes(kHeaderlessHiRomHeader, header.Bytes());
 }
 
 }  // namespace fixture

@@ -37,6 +37,10 @@ struct HeaderFields {
     std::uint8_t version = 0;
     // The two characters 16 bytes in front of the header, read when maker is 0x33.
     std::string makerCode = {};
+    // With a map byte and a reset vector as well (each written only when not 0), the header
+    // looks like a real one, and the data like an image.
+    std::uint8_t mapByte = 0;
+    std::uint16_t resetVector = 0;
 };
 
 // A whole internal header, 64 bytes from the title to the vectors, as a real cartridge holds it:
@@ -73,6 +77,15 @@ private:
     off_t fLength;
     std::vector<std::pair<off_t, std::string>> fBytes;
 };
+
+// Two layouts of real homebrew, each the case it is named for.
+// 32 KB of LoROM data whose header declares 16 Kbit, as most homebrew headers do.
+Image HomebrewOf32Kbyte();
+constexpr const char* kHomebrewTitle = "HOMEBREW OF 32 KBYTES";
+// 1 Mbit of HiROM data without a copier header whose checksum pair was never filled in (zeros at
+// both places), with a title, map byte 0x21 and a reset vector at 0xFFC0 and zeros at 0x7FC0.
+Image HiRomWithAZeroChecksumPair();
+constexpr const char* kZeroPairTitle = "HIROM HOMEBREW NO SUM";
 
 using testsupport::TempDir;
 

@@ -1,15 +1,19 @@
 // The second opinion of info --verify on synthetic images: the checksum over the ROM data, mirrored
 // up to the next power of two, and the map found by scoring the places a header can lie.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "checksum.h"
+#include "filedescriptor.h"
 #include "image_fixture.h"
 #include "imageverification.h"
 #include "mapscore.h"
+#include "placesverdict.h"
 
 namespace {
 
@@ -305,6 +309,53 @@ TEST(Verification, FilesThatCannotBeReadGiveTheReason) {
         std::string error;
         EXPECT_FALSE(verifier.Verify(path.c_str(), verdict, error)) << path;
         EXPECT_FALSE(error.empty()) << path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the data looks like an image, judged from the header places alone where they decide it:
+// at a place with two signs besides the checksum, only the computed checksum can decide, and the
+// data is read for it; the verdict is always that of the whole read.
+TEST(PlacesVerdict, IsTheWholeReadsWhereverTheChecksumCouldChangeIt) {
+    fixture::TempDir directory;
+    // A printable title and a size that fits: two signs, and a third if the checksum is right.
+    fixture::CartridgeHeader header{.title = "TWO SIGNS", .sizeExponent = 7};
+    // The data's checksum is its byte total: the header's, its stored checksum's two bytes
+    // included, and one byte at the data's start that makes the total the stored checksum.
+    const unsigned long rest = fixture::ByteTotal(header.Bytes());
+    const unsigned long high = (rest + 254) / 255;
+    header.checksum = static_cast<std::uint16_t>(high << 8);
+    const auto filler = static_cast<std::uint8_t>(255 * high - rest);
+    const std::string right = fixture::Image(kMbit)
+                                  .Byte(0, filler)
+                                  .Bytes(0x7FC0, header.Bytes())
+                                  .WriteTo(directory.Path(), "right.sfc");
+    // One more at the start, and the total is the stored checksum no longer.
+    const std::string wrong = fixture::Image(kMbit)
+                                  .Byte(0, static_cast<std::uint8_t>(filler + 1))
+                                  .Bytes(0x7FC0, header.Bytes())
+                                  .WriteTo(directory.Path(), "wrong.sfc");
+    const std::string zeros = fixture::Image(kMbit).WriteTo(directory.Path(), "zeros.sfc");
+
+    for (const auto& [path, image, decidedUnread] :
+         {std::tuple{right, true, false}, std::tuple{wrong, false, false},
+          std::tuple{zeros, false, true}}) {
+        SCOPED_TRACE(path);
+        const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(file.IsOpen());
+        const HeaderPlaces places = ReadHeaderPlaces(file.Get(), kMbit);
+        EXPECT_EQ(VerdictOfThePlaces(places).has_value(), decidedUnread);
+        PlacesVerdict judged;
+        std::string error;
+        ASSERT_TRUE(JudgePlaces(file.Get(), kMbit, places, judged, error)) << error;
+        EXPECT_EQ(judged.looksLikeAnImage, image);
+        ImageVerifier verifier;
+        Verdict whole;
+        ASSERT_TRUE(verifier.Verify(path.c_str(), whole, error)) << error;
+        EXPECT_EQ(whole.LooksLikeAnImage(), image);
     }
 }
 

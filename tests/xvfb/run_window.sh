@@ -148,6 +148,8 @@ header=33216
 put $header 'XVFB TEST'
 put $((header + 0x17)) '\x0a'      # ROM size exponent: 8 Mbit
 put $((header + 0x19)) '\x01\x01'  # country U.S.A., maker Nintendo
+put $((header + 0x15)) '\x20'      # a LoROM map byte and a reset vector at 0x8000: a real layout
+put $((header + 0x3C)) '\x00\x80'
 "$prefix/bin/dravlet-cli" info "$image" | grep -qx 'Title: XVFB TEST' ||
     fail "the installed dravlet-cli does not identify the test image"
 
