@@ -142,9 +142,9 @@ private:
         const std::size_t depth = fLevels.size() - 1;
         std::vector<std::string> names;
         int error = 0;
-        if (!ReadNames(names, error)) {
-            Problem(path, std::strerror(error));
-        } else if (error != 0) {
+        // A folder that cannot be read, or whose reading stopped part way (then what was read
+        // is still walked).
+        if (!ReadNames(names, error) || error != 0) {
             Problem(path, std::strerror(error));
         }
 
