@@ -37,7 +37,8 @@
            "the input of swc, strip or join is not of the kind the tool takes")                    \
     STATUS(kExitOutputFailed, 10, "10",                                                            \
            "the output of swc, strip or join, or the port setting of ports --use, could "          \
-           "not be written")                                                                       \
+           "not be written, or the program stopped on a failure it did not foresee (such as "      \
+           "memory that ran out; standard error says which)")                                      \
     STATUS(kExitNotInDat, 11, "11",                                                                \
            "info --dat found an image in none of the DATs")                                        \
     STATUS(kExitNotAnImage, 12, "12",                                                              \

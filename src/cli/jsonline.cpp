@@ -147,6 +147,12 @@ bool JsonLine::AppendAsciiString(std::string_view text) {
     return true;
 }
 
+void JsonLine::Separate() {
+    if (fAfterValue) {
+        Append(',');
+    }
+}
+
 void JsonLine::Begin() {
     fSize = 0;
     Append('{');
@@ -167,6 +173,7 @@ void JsonLine::Key(std::string_view key) {
 }
 
 void JsonLine::String(std::string_view value) {
+    Separate();
     if (!AppendAsciiString(value)) {
         Append(LibraryDump(std::string(value)));
     }
@@ -174,6 +181,7 @@ void JsonLine::String(std::string_view value) {
 }
 
 void JsonLine::Integer(long long value) {
+    Separate();
     char* const room = Room(kLongestInteger);
     const auto result = std::to_chars(room, room + kLongestInteger, value);
     fSize -= kLongestInteger - static_cast<std::size_t>(result.ptr - room);
@@ -182,6 +190,7 @@ void JsonLine::Integer(long long value) {
 
 // The library's own shortest form that reads back as the same number, such as 8.0.
 void JsonLine::Number(double value) {
+    Separate();
     for (std::size_t i = 0; i < fNumbersKept; ++i) {
         // 0.0 and -0.0 compare equal but are written apart.
         const double known = fNumbers[i].value;
@@ -201,22 +210,36 @@ void JsonLine::Number(double value) {
 }
 
 void JsonLine::Bool(bool value) {
+    Separate();
     Append(value ? std::string_view("true") : std::string_view("false"));
     fAfterValue = true;
 }
 
 void JsonLine::Null() {
+    Separate();
     Append(std::string_view("null"));
     fAfterValue = true;
 }
 
 void JsonLine::BeginObject() {
+    Separate();
     Append('{');
     fAfterValue = false;
 }
 
 void JsonLine::EndObject() {
     Append('}');
+    fAfterValue = true;
+}
+
+void JsonLine::BeginArray() {
+    Separate();
+    Append('[');
+    fAfterValue = false;
+}
+
+void JsonLine::EndArray() {
+    Append(']');
     fAfterValue = true;
 }
 

@@ -1,4 +1,6 @@
-// One JSON object on one line, written key by key into a buffer that serves every line. The bytes
+// One JSON object on one line, written key by key into a buffer that serves every line: what
+// dravlet-cli prints as JSON is written through this one writer, so that no text of any kind (a
+// file's name, a port's, a group's) can make a line that is not valid JSON. The bytes
 // are those nlohmann::json's compact dump gives for the same object (UTF-8 kept as it is, invalid
 // UTF-8 replaced by U+FFFD), without building the object first: text that is plain ASCII, all
 // that a report holds but for the odd title or path, is escaped here at once, and the library
@@ -22,9 +24,14 @@ public:
     void Number(double value);
     void Bool(bool value);
     void Null();
-    // An object as the value of the key just written, up to its EndObject.
+    // An object as the value of the key just written (or as an element of an array), up to its
+    // EndObject.
     void BeginObject();
     void EndObject();
+    // An array as the value of the key just written: the values written up to its EndArray are
+    // its elements.
+    void BeginArray();
+    void EndArray();
     // Closes the object and gives the line, without its newline, valid up to the next Begin.
     std::string_view End();
 
@@ -33,6 +40,8 @@ private:
     void Append(std::string_view text) { Append(text.data(), text.size()); }
     void Append(char c) { Append(&c, 1); }
     void Grow(std::size_t count);
+    // The comma before a value that follows another in an array.
+    void Separate();
     char* Room(std::size_t count);
     bool AppendAsciiString(std::string_view text);
     static char* WriteEscape(char* out, char c);

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+
+#include "jsonline.h"
 
 namespace {
 
@@ -140,21 +141,43 @@ const char* SourceName(portdriver::PortSource source) {
     return "";
 }
 
-template <typename Value>
-nlohmann::ordered_json OrNull(const std::optional<Value>& value) {
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+template <typename Number>
+void NumberOrNull(JsonLine& line, const char* key, const std::optional<Number>& value) {
+    line.Key(key);
+    if (value) {
+        line.Integer(*value);
+    } else {
+        line.Null();
+    }
 }
 
-nlohmann::ordered_json NodeJson(const DeviceNode& node) {
-    nlohmann::ordered_json json;
-    json["node"] = node.path;
-    json["node_exists"] = node.access != NodeAccess::kMissing;
-    json["can_open"] = node.access == NodeAccess::kCanOpen;
-    if (node.access != NodeAccess::kMissing) {
-        json["group"] = Group(node);
-        json["mode"] = Mode(node);
+void Strings(JsonLine& line, const char* key, const std::vector<std::string>& texts) {
+    line.Key(key);
+    line.BeginArray();
+    for (const std::string& text : texts) {
+        line.String(text);
     }
-    return json;
+    line.EndArray();
+}
+
+void Text(JsonLine& line, const char* key, std::string_view text) {
+    line.Key(key);
+    line.String(text);
+}
+
+void Flag(JsonLine& line, const char* key, bool value) {
+    line.Key(key);
+    line.Bool(value);
+}
+
+void NodeJson(JsonLine& line, const DeviceNode& node) {
+    Text(line, "node", node.path);
+    Flag(line, "node_exists", node.access != NodeAccess::kMissing);
+    Flag(line, "can_open", node.access == NodeAccess::kCanOpen);
+    if (node.access != NodeAccess::kMissing) {
+        Text(line, "group", Group(node));
+        Text(line, "mode", Mode(node));
+    }
 }
 
 }  // namespace
@@ -225,48 +248,52 @@ std::string PortsText(const PortsReport& report) {
 std::string PortsJsonLines(const PortsReport& report) {
     const PortInventory& inventory = report.inventory;
     std::string lines;
-    auto add = [&lines](const nlohmann::ordered_json& object) { lines += object.dump() + "\n"; };
+    JsonLine line;
+    const auto add = [&lines, &line] { (lines += line.End()) += '\n'; };
     for (const ParallelPort& port : inventory.ports) {
-        nlohmann::ordered_json json;
-        json["kind"] = "parallel-port";
-        json["name"] = port.name;
-        json["base"] = OrNull(port.base);
-        json["high_base"] = OrNull(port.highBase);
-        json["irq"] = OrNull(port.irq);
-        json["dma"] = OrNull(port.dma);
-        json["modes"] = port.modes;
-        json["driver"] = port.driver;
-        json["device"] = port.device;
-        json["pci"] = port.onPci;
-        json["holder"] = port.holder;
-        json["shared_with"] = port.sharers;
-        json.update(NodeJson(port.node));
-        json["advice"] = PortAdvice(port, inventory);
-        json["port"] = portdriver::PpdevPortName(port.node.path);
-        json["in_use"] = InUse(port, report);
-        add(json);
+        line.Begin();
+        Text(line, "kind", "parallel-port");
+        Text(line, "name", port.name);
+        NumberOrNull(line, "base", port.base);
+        NumberOrNull(line, "high_base", port.highBase);
+        NumberOrNull(line, "irq", port.irq);
+        NumberOrNull(line, "dma", port.dma);
+        Text(line, "modes", port.modes);
+        Text(line, "driver", port.driver);
+        Text(line, "device", port.device);
+        Flag(line, "pci", port.onPci);
+        Text(line, "holder", port.holder);
+        Strings(line, "shared_with", port.sharers);
+        NodeJson(line, port.node);
+        Strings(line, "advice", PortAdvice(port, inventory));
+        Text(line, "port", portdriver::PpdevPortName(port.node.path));
+        Flag(line, "in_use", InUse(port, report));
+        add();
     }
     for (const UsbPrinter& printer : inventory.usbPrinters) {
-        nlohmann::ordered_json json;
-        json["kind"] = "usb-printer";
-        json["name"] = printer.name;
-        json["product"] = printer.product;
-        json.update(NodeJson(printer.node));
-        json["advice"] = nlohmann::ordered_json::array({kUsbPrinterAdvice});
-        add(json);
+        line.Begin();
+        Text(line, "kind", "usb-printer");
+        Text(line, "name", printer.name);
+        Text(line, "product", printer.product);
+        NodeJson(line, printer.node);
+        Strings(line, "advice", {kUsbPrinterAdvice});
+        add();
     }
     if (inventory.ports.empty()) {
-        add({{"kind", "no-port"}, {"advice", NoPortAdvice(inventory)}});
+        line.Begin();
+        Text(line, "kind", "no-port");
+        Strings(line, "advice", NoPortAdvice(inventory));
+        add();
     }
-    nlohmann::ordered_json choice;
-    choice["kind"] = "choice";
+    line.Begin();
+    Text(line, "kind", "choice");
     if (report.chosen) {
-        choice["port"] = report.choice.port;
-        choice["from"] = SourceName(report.choice.source);
+        Text(line, "port", report.choice.port);
+        Text(line, "from", SourceName(report.choice.source));
     } else {
-        choice["error"] = report.choiceError;
+        Text(line, "error", report.choiceError);
     }
-    choice["setting"] = report.choice.settingPath;
-    add(choice);
+    Text(line, "setting", report.choice.settingPath);
+    add();
     return lines;
 }

@@ -4,7 +4,9 @@
 // every run) and stays in the tree: as grep -r does, it follows a link only where the user named
 // it. A link inside a folder leads either out of the tree or to what the walk reaches anyway
 // (taken twice, or without end for a link back up the tree); no folder is walked twice, so a
-// folder mounted inside itself ends no walk in a loop either.
+// folder mounted inside itself ends no walk in a loop either. The walk goes through folder
+// descriptors (openat), holding a few open at a time, so neither PATH_MAX nor the limit of open
+// files bounds how deep a tree it walks.
 #pragma once
 
 #include <string>

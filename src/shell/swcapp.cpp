@@ -4,6 +4,7 @@
 #include <Entry.h>
 
 #include "commandline.h"
+#include "lastresort.h"
 #include "memberpath.h"
 #include "quitontermination.h"
 #include "swcview.h"
@@ -46,12 +47,14 @@ void SwcApp::RefsReceived(BMessage* message) {
 }
 
 int main(int argc, char** argv) {
-    const CommandLine line = ReadCommandLine(argc, argv);
-    if (line.request != CommandLine::kOpenWindow) {
-        return AnswerWithoutWindow(line);
-    }
-    SwcApp app;
-    const QuitOnTermination quitOnTermination(app.MainWindow());
-    app.Run();
-    return 0;
+    return io::RunToTheEnd("dravlet", [argc, argv] {
+        const CommandLine line = ReadCommandLine(argc, argv);
+        if (line.request != CommandLine::kOpenWindow) {
+            return AnswerWithoutWindow(line);
+        }
+        SwcApp app;
+        const QuitOnTermination quitOnTermination(app.MainWindow());
+        app.Run();
+        return 0;
+    });
 }

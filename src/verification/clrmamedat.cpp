@@ -43,7 +43,7 @@ public:
         }
         SkipSpace();
         if (AtEnd() || fText[fPosition] != '(') {
-            return Fail("expected ( after " + std::string(item.key));
+            return Fail("expected ( after " + Excerpt(item.key));
         }
         return ReadBlock(item, 1);
     }
@@ -107,7 +107,7 @@ private:
             SkipSpace();
             if (AtEnd()) {
                 fLine = opened;
-                return Fail("the block " + std::string(item.key) +
+                return Fail("the block " + Excerpt(item.key) +
                             " ( opened on this line is not closed");
             }
             if (fText[fPosition] == ')') {
@@ -122,7 +122,7 @@ private:
             }
             SkipSpace();
             if (AtEnd() || fText[fPosition] == ')') {
-                return Fail("the key " + std::string(pair.key) + " has no value");
+                return Fail("the key " + Excerpt(pair.key) + " has no value");
             }
             const bool read = fText[fPosition] == '('   ? ReadBlock(pair, depth + 1)
                               : fText[fPosition] == '"' ? ReadQuoted(pair.text)

@@ -25,6 +25,12 @@ struct RomFields {
 bool MakeRom(std::string_view game, const RomFields& fields, std::optional<DatRom>& rom,
              std::string& reason);
 
+// Text of the DAT for a message, such as a word where a block should start: at most 80
+// characters of it (then "..."), with control characters and bytes that are not UTF-8 spelled
+// out as \x1b, \xff or \u0085, so that a hostile DAT can neither flood the terminal nor write to
+// it what it likes.
+std::string Excerpt(std::string_view text);
+
 // The line (from 1) that holds the byte at offset of text.
 std::size_t LineAt(std::string_view text, std::size_t offset);
 

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "datfields.h"
@@ -11,6 +13,13 @@
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// "512 MiB", or the bytes where they are no whole number of MiB.
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                             : std::to_string(bytes) + " bytes";
+}
 
 }  // namespace
 
@@ -49,12 +58,18 @@ bool ParseDat(std::string_view text, const std::string& file, Dat& dat, DatError
     return true;
 }
 
-bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error) {
-    std::string text;
+bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error, std::size_t bound) {
+    const DatError tooLarge{file, 0,
+                            "it holds more than " + SizeText(bound) +
+                                ", more than any DAT: the wrong file, or a damaged one"};
+    // A regular file tells its length, which the reading would find no other way.
     struct stat status;
-    if (fstat(fd, &status) == 0 && status.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(status.st_size));
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        static_cast<std::uintmax_t>(status.st_size) > bound) {
+        error = tooLarge;
+        return false;
     }
+    std::string text;
     char buffer[1 << 16];
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
@@ -68,7 +83,16 @@ bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error) {
         if (got == 0) {
             break;
         }
-        text.append(buffer, static_cast<std::size_t>(got));
+        const auto count = static_cast<std::size_t>(got);
+        if (count > bound - text.size()) {
+            error = tooLarge;
+            return false;
+        }
+        // Grown by doubling as a string grows, but never past the bound.
+        if (text.size() + count > text.capacity()) {
+            text.reserve(std::min(bound, std::max(2 * text.capacity(), text.size() + count)));
+        }
+        text.append(buffer, count);
     }
     return ParseDat(text, file, dat, error);
 }

@@ -47,5 +47,11 @@ struct DatError {
 // the wrong file than an empty DAT).
 bool ParseDat(std::string_view text, const std::string& file, Dat& dat, DatError& error);
 
-// ParseDat of the whole of the open file fd.
-bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error);
+// The most a DAT may hold: the largest published ones are a few tens of MiB, and a file past this
+// (an endless device, a sparse or damaged file) would only take the memory of the machine.
+constexpr std::size_t kDatSizeBound = std::size_t{512} << 20;
+
+// ParseDat of the whole of the open file fd, read in pieces as it comes, never sized in advance by
+// what the file claims; refused when it holds more than bound bytes.
+bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error,
+             std::size_t bound = kDatSizeBound);

@@ -1,5 +1,6 @@
 #include "datindex.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -65,10 +66,23 @@ std::string DatLine(const DatMatch& match) {
 }
 
 std::size_t DatIndex::KeyHash::operator()(const Sha1& sha1) const {
-    // The digest's bytes are as good as random already.
-    std::size_t hash;
-    std::memcpy(&hash, sha1.data(), sizeof hash);
-    return hash;
+    // All of the digest: a DAT can list many digests that share some of their bytes (made so, or
+    // from a set of near copies), and those would all fall on one bucket of a hash of a few.
+    std::uint64_t words[3] = {};
+    std::memcpy(words, sha1.data(), sha1.size());
+    std::uint64_t hash = words[0];
+    for (const std::uint64_t word : {words[1], words[2]}) {
+        hash = (hash ^ (hash >> 29) ^ word) * 0x9E3779B97F4A7C15ULL;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+std::size_t DatIndex::LargestSha1Bucket() const {
+    std::size_t largest = 0;
+    for (std::size_t bucket = 0; bucket < fBySha1.bucket_count(); ++bucket) {
+        largest = std::max(largest, fBySha1.bucket_size(bucket));
+    }
+    return largest;
 }
 
 std::size_t DatIndex::KeyHash::operator()(const SizeCrc32& key) const {

@@ -53,6 +53,8 @@ class DatIndex {
 public:
     void Add(Dat dat);
     std::size_t RomCount() const { return fRoms.size(); }
+    // The most SHA-1s that share one bucket of the index: what a lookup may have to compare.
+    std::size_t LargestSha1Bucket() const;
 
     // The verdict on an image by its hashes and its file's name (a path, or an archive member's
     // name; only the part after the last '/' counts).

@@ -31,7 +31,7 @@ bool ParseLogiqxDat(std::string_view text, Dat& dat, std::size_t& line, std::str
     const pugi::xml_node root = document.document_element();
     if (std::strcmp(root.name(), "datafile") != 0) {
         line = LineOf(text, root);
-        reason = std::string("it is no Logiqx DAT: its outermost element is <") + root.name() +
+        reason = "it is no Logiqx DAT: its outermost element is <" + Excerpt(root.name()) +
                  ">, not <datafile>";
         return false;
     }

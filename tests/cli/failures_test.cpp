@@ -186,6 +186,33 @@ TEST_P(FileSizeLimit, FailsTheWriteLikeAFullDiskAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(Writes, FileSizeLimit, testing::ValuesIn(kSizeLimits),
                          [](const auto& test) { return test.param.name; });
 
+// Memory that runs out (as after ulimit -v, here while a DAT from an endless device is read up to
+// its bound) is told in one line with the status for it, not left to abort. The sanitizers' run
+// time reserves more address space than any such limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DRAVLET_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DRAVLET_SANITIZED 1
+#endif
+#endif
+
+TEST(OutOfMemory, IsToldInOneLineWithItsStatus) {
+#ifdef DRAVLET_SANITIZED
+    GTEST_SKIP() << "a sanitizer's run time needs more address space than the limit";
+#endif
+    ToolFolder folder;
+    const Outcome run =
+        clitest::RunProgram({"info", "--dat", "/dev/zero", folder.Path() + "/GAME.SFC"}, [] {
+            constexpr rlim_t kBytes = rlim_t{256} << 20;
+            const rlimit space{kBytes, kBytes};
+            setrlimit(RLIMIT_AS, &space);
+        });
+    EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
+    EXPECT_EQ(run.status, kExitOutputFailed);
+    EXPECT_EQ(run.err, "dravlet-cli: stopped by a failure it did not foresee: std::bad_alloc\n");
+}
+
 struct Interruption {
     const char* name;
     std::vector<std::string> arguments;

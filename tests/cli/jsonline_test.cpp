@@ -43,6 +43,36 @@ TEST(JsonLine, StringsAreEscapedAsTheLibraryEscapesThem) {
     }
 }
 
+// Arrays as ports --json writes them: empty, of texts (one of them not UTF-8), and beside
+// objects and other values.
+TEST(JsonLine, ArraysAreTheLibrarys) {
+    JsonLine line;
+    line.Begin();
+    line.Key("kind");
+    line.String("parallel-port");
+    line.Key("shared_with");
+    line.BeginArray();
+    line.EndArray();
+    line.Key("advice");
+    line.BeginArray();
+    line.String("first");
+    line.String("second \xff");
+    line.BeginObject();
+    line.Key("in");
+    line.Null();
+    line.EndObject();
+    line.Integer(888);
+    line.EndArray();
+    line.Key("in_use");
+    line.Bool(false);
+    const nlohmann::ordered_json expected = {
+        {"kind", "parallel-port"},
+        {"shared_with", nlohmann::ordered_json::array()},
+        {"advice", {"first", "second \xff", {{"in", nullptr}}, 888}},
+        {"in_use", false}};
+    EXPECT_EQ(line.End(), LibraryLine(expected));
+}
+
 TEST(JsonLine, NumbersNestingAndOrderAreTheLibrarys) {
     // More distinct numbers than the line keeps the text of, then the first ones again.
     const std::vector<double> numbers = {8.0, -212.0 / 131072, 0.25, 1e-7, 1e20, 0.1, -0.0, 0.0,

@@ -1,9 +1,14 @@
 // How info takes the paths it is given: "ARCHIVE:MEMBER" split only where an archive stands
 // before the ':', and folders walked in a sorted order that stays in the tree, whatever links
 // inside it do.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -120,6 +125,85 @@ TEST(FolderWalk, IsSortedAndStaysInTheTree) {
     EXPECT_EQ(Taken(CollectFiles({root + "/"}), root + "/").size(), 10u);
     EXPECT_EQ(Taken(CollectFiles({root + "/sub/loop/sub"}), root + "/sub/loop/sub"),
               (std::vector<std::string>{"/c.fig", "/deeper/d.swc"}));
+}
+
+// A chain of folders "d" levels deep under root, with an image and a side folder at each of a
+// few depths; made and removed through descriptors, as its paths pass PATH_MAX.
+class DeepTree {
+public:
+    DeepTree(const std::string& root, int levels) : fRoot(root), fLevels(levels) {
+        int parent = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < levels && parent >= 0; ++level) {
+            if (level % 1000 == 999) {
+                mkdirat(parent, "side", 0700);
+                close(openat(parent, "side.sfc", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            }
+            mkdirat(parent, "d", 0700);
+            const int child = openat(parent, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(parent);
+            parent = child;
+        }
+        fMade = parent >= 0 &&
+                close(openat(parent, "GAME.SFC", O_WRONLY | O_CREAT | O_CLOEXEC, 0600)) == 0;
+        close(parent);
+    }
+    ~DeepTree() { Remove(open(fRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), fLevels); }
+
+    bool Made() const { return fMade; }
+
+private:
+    // Everything in the folder fd, which it closes, and levels of "d" below it.
+    static void Remove(int fd, int levels) {
+        if (levels > 0) {
+            Remove(openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC), levels - 1);
+            unlinkat(fd, "d", AT_REMOVEDIR);
+        }
+        unlinkat(fd, "GAME.SFC", 0);
+        unlinkat(fd, "side.sfc", 0);
+        unlinkat(fd, "side", AT_REMOVEDIR);
+        close(fd);
+    }
+
+    std::string fRoot;
+    int fLevels;
+    bool fMade = false;
+};
+
+// 5,000 levels deep (paths of 10,000 bytes) with 64 files allowed open: walked to the end, in the
+// same order as a shallow tree.
+TEST(FolderWalk, GoesDeeperThanPathsAndOpenFilesReach) {
+    testsupport::TempDir directory;
+    constexpr int kLevels = 5000;
+    const DeepTree tree(directory.Path().string(), kLevels);
+    ASSERT_TRUE(tree.Made());
+    const std::string root = directory.Path().string();
+    std::vector<std::string> expected;
+    std::string path;
+    for (int level = 0; level < kLevels; ++level) {
+        if (level % 1000 == 999) {
+            expected.push_back(path + "/side.sfc");
+        }
+        path += "/d";
+    }
+    expected.push_back(path + "/GAME.SFC");
+    // The images in order: at each depth with a side folder, the deeper chain "d" sorts before
+    // "side.sfc", so the deepest comes first.
+    std::reverse(expected.begin(), expected.end() - 1);
+    std::rotate(expected.begin(), expected.end() - 1, expected.end());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit files{64, 64};
+        setrlimit(RLIMIT_NOFILE, &files);
+        const std::vector<WalkEntry> entries = CollectFiles({root});
+        _exit(Taken(entries, root) == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the walk with 64 files allowed open missed or misordered what it found";
+    EXPECT_EQ(Taken(CollectFiles({root}), root), expected);
 }
 
 TEST(FolderWalk, TakesNamedFilesAsTheyAreAndSaysWhatItCannotTake) {

@@ -102,6 +102,55 @@ TEST_F(PortsCli, ListsAsJsonOneObjectAPortThenTheChoice) {
                                           {"setting", fConfiguration.File("dravlet/port")}}));
 }
 
+// Text that is not UTF-8 wherever the listing takes text from: each line is still valid JSON,
+// with the stray byte replaced by U+FFFD.
+struct NotUtf8 {
+    const char* what;
+    void (*arrange)(FakeSystem& system, const TempDir& folder,
+                    std::optional<ScopedVariable>& variable);
+};
+
+const NotUtf8 kNotUtf8[] = {
+    {"PortVariable",
+     [](FakeSystem& system, const TempDir& folder, std::optional<ScopedVariable>& variable) {
+         system.AddParport({});
+         variable.emplace("DRAVLET_PORT", ("sim:" + folder.File("copier\xff")).c_str());
+     }},
+    {"ConfigurationFolder",
+     [](FakeSystem& system, const TempDir& folder, std::optional<ScopedVariable>& variable) {
+         system.AddParport({});
+         variable.emplace("XDG_CONFIG_HOME", folder.File("config\xfe").c_str());
+     }},
+    {"GroupName",
+     [](FakeSystem& system, const TempDir&, std::optional<ScopedVariable>&) {
+         system.AddParport({});
+         system.NameOwnGroup("lp\xff");
+     }},
+    {"ModesFile",
+     [](FakeSystem& system, const TempDir&, std::optional<ScopedVariable>&) {
+         system.AddParport({.modes = "PCSPP,\xc3"});
+     }},
+};
+
+class PortsNotUtf8 : public PortsCli, public testing::WithParamInterface<NotUtf8> {};
+
+TEST_P(PortsNotUtf8, ListsValidJson) {
+    FakeSystem system;
+    const TempDir folder;
+    std::optional<ScopedVariable> variable;
+    GetParam().arrange(system, folder, variable);
+    const ProgramRun run = RunCli({"ports", "--json"});
+    ASSERT_EQ(run.status, kExitDone) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_GE(JsonLines(run.out).size(), 2u) << run.out;
+    EXPECT_NE(run.out.find("\xef\xbf\xbd"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PortsNotUtf8, testing::ValuesIn(kNotUtf8),
+                         [](const testing::TestParamInfo<NotUtf8>& test) {
+                             return std::string(test.param.what);
+                         });
+
 // The forms of a port's name are written once: the help, the listing and the refusal of a name
 // that names no port all show that one list.
 TEST_F(PortsCli, ShowsTheFormsOfAPortsNameFromTheOneList) {

@@ -4,6 +4,7 @@
 // header, as a file or inside a zip; an image the DAT lacks ends the run with 11, after all files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -235,6 +236,26 @@ TEST_P(InfoBadDat, IsRefusedBeforeAnyImageWithItsFileAndLine) {
     EXPECT_EQ(run.status, kExitUsage);
     EXPECT_EQ(run.out, "") << "no image is looked at";
     EXPECT_NE(run.err.find(dat + GetParam().where), std::string::npos) << run.err;
+}
+
+// A DAT past any size a DAT has: a sparse file of a terabyte is refused at once, without taking
+// its claimed size in memory; a word of 100 MB where a block should start is quoted in short.
+TEST(InfoHugeDat, IsRefusedInFewWords) {
+    TempDir directory;
+    const std::string image = Write(directory, kImages[0].file, Bytes(kImages[0]));
+    const std::string sparse = directory.File("sparse.dat");
+    std::filesystem::resize_file(Write(directory, "sparse.dat", ""), std::uintmax_t{1} << 40);
+    const ProgramRun huge = Cli({"info", "--dat", sparse, image});
+    EXPECT_EQ(huge.status, kExitUsage) << huge.err;
+    EXPECT_EQ(huge.err, "dravlet-cli info: cannot use the DAT " + sparse +
+                            ": it holds more than 512 MiB, more than any DAT: the wrong file, or "
+                            "a damaged one\n");
+
+    const std::string word = Write(directory, "word.dat", std::string(100'000'000, 'w'));
+    const ProgramRun quoted = Cli({"info", "--dat", word, image});
+    EXPECT_EQ(quoted.status, kExitUsage);
+    EXPECT_EQ(quoted.err, "dravlet-cli info: cannot use the DAT " + word +
+                              ", line 1: expected ( after " + std::string(80, 'w') + "...\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dats, InfoBadDat, testing::ValuesIn(kBadDats),

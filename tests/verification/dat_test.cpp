@@ -2,6 +2,7 @@
 // images with Python's hashlib and zlib; and DATs that must be refused, with the line at fault.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "datindex.h"
 #include "imagehashes.h"
 #include "synthetic_image.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ const MatchCase kMatchCases[] = {
     {"SharedDataByItsName", "Eta (USA) (Rev 1).sfc", 0, 65536, 71, DatStatus::kVerified,
      "Eta (USA) (Rev 1)", "sha1"},
     {"SharedDataFirstListed", "eta.sfc", 0, 65536, 71, DatStatus::kVerified, "Eta (USA)", "sha1"},
+    // Marked never dumped, with this data's hashes and name: neither matches.
+    {"NeverDumped", "Theta (USA).sfc", 0, 131072, 81, DatStatus::kNotFound, "", ""},
 };
 
 Dat ReadFixture(const std::string& name) {
@@ -101,7 +105,11 @@ TEST_P(DatMatching, NamesEachImagesEntry) {
 TEST_P(DatMatching, ReadsTheSetsNameAndEveryRom) {
     const Dat dat = ReadFixture(GetParam());
     EXPECT_EQ(dat.name, "Dravlet synthetic set");
+    // Theta (USA), never dumped, is not among them.
     ASSERT_EQ(dat.roms.size(), 7u);
+    for (const DatRom& rom : dat.roms) {
+        EXPECT_NE(rom.game, "Theta (USA)");
+    }
     EXPECT_EQ(dat.roms[1].game, "Beta (Europe)");
     EXPECT_EQ(dat.roms[1].size, 131072u);
     EXPECT_EQ(dat.roms[1].crc32, 0x1d2a33ebu);  // as the fixture lists it
@@ -146,13 +154,51 @@ TEST(DatIndex, TakesSeveralDats) {
     EXPECT_EQ(match.datFile, "extra.dat");
 }
 
+// 100,000 ROMs whose SHA-1s are alike in their first shared bytes and differ in the rest (in their
+// last bytes, a counter): found each, without crowding the index's buckets, as random ones would.
+class AlikeDigests : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(AlikeDigests, SpreadOverTheIndex) {
+    const std::size_t shared = GetParam();
+    constexpr std::uint32_t kRoms = 100000;
+    Dat dat;
+    dat.file = "alike.dat";
+    for (std::uint32_t n = 0; n < kRoms; ++n) {
+        Sha1 sha1;
+        sha1.fill(0xA5);
+        for (std::size_t i = shared; i < sha1.size(); ++i) {
+            sha1[i] = static_cast<unsigned char>((n * 2654435761u) >> (8 * ((i - shared) % 4)));
+        }
+        sha1[sha1.size() - 1] = static_cast<unsigned char>(n);
+        sha1[sha1.size() - 2] = static_cast<unsigned char>(n >> 8);
+        sha1[sha1.size() - 3] = static_cast<unsigned char>(n >> 16);
+        dat.roms.push_back(DatRom{"G" + std::to_string(n), "G.sfc", {}, {}, sha1});
+    }
+    const Sha1 last = *dat.roms.back().sha1;
+    DatIndex index;
+    index.Add(std::move(dat));
+    // A fair hash of 100,000 keys leaves no bucket with more than a handful.
+    EXPECT_LE(index.LargestSha1Bucket(), 16u);
+    ImageHashes hashes;
+    hashes.data.sha1 = last;
+    EXPECT_EQ(index.Match(hashes, "x.sfc").game, "G" + std::to_string(kRoms - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedBytes, AlikeDigests, testing::Values(8u, 16u),
+                         [](const testing::TestParamInfo<std::size_t>& test) {
+                             return "First" + std::to_string(test.param);
+                         });
+
 // A DAT that cannot be used, and where it goes wrong.
 struct BadDat {
     const char* what;
-    const char* text;
+    std::string text;
     std::size_t line;
-    const char* reason;
+    std::string reason;
 };
+
+// A long word where a block should start.
+const std::string kLongWord(1000, 'w');
 
 void PrintTo(const BadDat& bad, std::ostream* out) {
     *out << bad.what;
@@ -198,6 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
                "<datafile><game name=\"A\"><rom name=\"A.sfc\" size=\"1\" status=\"nodump\"/>"
                "</game></datafile>",
                0, "it lists no ROM with a SHA-1 or a size and CRC32, so nothing can match it"},
+        BadDat{"TextOnlyNeverDumped",
+               "game ( name \"A\" rom ( name \"A.sfc\" size 1 crc 0 flags nodump ) )\n", 0,
+               "it lists no ROM with a SHA-1 or a size and CRC32, so nothing can match it"},
         BadDat{"TextQuoteNotClosed",
                "clrmamepro ( name \"set\" )\ngame (\n\tname \"A (USA)\n\trom ( name x )\n)\n", 3,
                "a text in double quotes is not closed on its line"},
@@ -218,9 +267,57 @@ INSTANTIATE_TEST_SUITE_P(
                "game ( a ( b ( c ( d ( e ( f ( g ( h ( i ( j ( k ( l ( "
                "m ( n ( o ( p ( q ( r ( ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) )",
                1, "blocks are nested too deeply"},
+        // What the message quotes of the DAT is short and spelled out.
+        BadDat{"TextLongWord", kLongWord.c_str(), 1,
+               "expected ( after " + std::string(80, 'w') + "..."},
+        BadDat{"TextControlAndStrayBytes",
+               "game ( name \"A\" rom ( name \"\x1b[2J\xff\xc3\xa9\" size x ) )", 1,
+               "the size \"x\" of ROM \"\\x1b[2J\\xffé\" is not a number of bytes"},
+        BadDat{"XmlElementNameLong", "<" + std::string(1000, 'e') + "/>", 1,
+               "it is no Logiqx DAT: its outermost element is <" + std::string(80, 'e') +
+                   "...>, not <datafile>"},
         BadDat{"TextWithoutRoms", "clrmamepro ( name \"set\" )\ngame ( name \"A\" )\n", 0,
                "it lists no ROM with a SHA-1 or a size and CRC32, so nothing can match it"}),
     [](const testing::TestParamInfo<BadDat>& test) { return std::string(test.param.what); });
+
+// What a read takes of a file: never more than the bound, and never memory by the length the file
+// claims (a sparse file of a terabyte is refused before a byte is read).
+TEST(ReadDat, RefusesWhatHoldsMoreThanTheBound) {
+    const int zeros = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(zeros, 0);
+    Dat dat;
+    DatError error;
+    EXPECT_FALSE(ReadDat(zeros, "/dev/zero", dat, error, std::size_t{1} << 20));
+    close(zeros);
+    EXPECT_EQ(error.Message(),
+              "/dev/zero: it holds more than 1 MiB, more than any DAT: the wrong file, or a "
+              "damaged one");
+
+    const testsupport::TempDir directory;
+    const std::string sparse = directory.File("sparse.dat");
+    const int file = open(sparse.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(ftruncate(file, off_t{1} << 40), 0);
+    EXPECT_FALSE(ReadDat(file, "sparse.dat", dat, error));
+    close(file);
+    EXPECT_EQ(error.Message(),
+              "sparse.dat: it holds more than 512 MiB, more than any DAT: the wrong file, or a "
+              "damaged one");
+}
+
+TEST(ReadDat, TakesAFileUpToTheBound) {
+    const testsupport::TempDir directory;
+    const std::string text = "game ( name \"A\" rom ( name \"A.sfc\" size 1 crc 0 ) )\n";
+    const std::string path = directory.File("exact.dat");
+    std::ofstream(path, std::ios::binary) << text;
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    Dat dat;
+    DatError error;
+    EXPECT_TRUE(ReadDat(file, "exact.dat", dat, error, text.size())) << error.Message();
+    close(file);
+    EXPECT_EQ(dat.roms.size(), 1u);
+}
 
 TEST(DatError, MessageNamesTheFileAndLine) {
     EXPECT_EQ((DatError{"sets/snes.dat", 12, "a reason"}).Message(),
