@@ -7,7 +7,7 @@
 #include <string>
 
 // The log stays under this size: before it would pass it, its oldest half is dropped.
-constexpr std::size_t kConsoleLogLimit = 1024 * 1024;
+constexpr std::size_t kConsoleLogLimit = std::size_t{1} << 20;
 
 // The log's path; empty when neither XDG_STATE_HOME nor HOME says where it lives.
 std::string ConsoleLogPath();
