@@ -38,7 +38,8 @@ constexpr const char* kDescription =
 
 const Subcommand* const kSubcommands[] = {
     &kInfoSubcommand, &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
-    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand};
+    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand,
+    &kPatchSubcommand, &kFixSubcommand,     &kDiffSubcommand};
 
 // The subcommand the word names, or nullptr.
 const Subcommand* FindSubcommand(const char* word) {

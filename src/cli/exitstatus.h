@@ -40,6 +40,8 @@
            "not be written")                                                                       \
     STATUS(kExitNotInDat, 11, "11",                                                                \
            "info --dat found an image in none of the DATs")                                        \
+    STATUS(kExitPatchRefused, 13, "13",                                                            \
+           "a patch does not fit or is damaged")                                                   \
     STATUS(kExitSignalBase, 128, "128 + N",                                                        \
            "a transfer or swc, strip or join was interrupted by signal N")
 // clang-format on
