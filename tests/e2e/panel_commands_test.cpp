@@ -338,7 +338,8 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
             QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
             EXPECT_EQ(
                 dialog->nameFilters(),
-                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z)",
+                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z "
+                             "*.ips *.bps *.ups)",
                              "All files (*)"}));
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
         });
