@@ -66,9 +66,9 @@ int Diff(StandardOutput& out, const DiffOptions& options) {
     }
     const int status = WriteMadeFile(options.out, options.force, {original, modified}, patch);
     if (status == kExitDone) {
-        out.Write("Made " + options.out + " (" + (options.format == "ips" ? "IPS" : "BPS") +
-                  ", " + std::to_string(patch.size()) + " bytes): it turns the data of " +
-                  original + " into that of " + modified + ".\n");
+        out.Write("Made " + options.out + " (" + (options.format == "ips" ? "IPS" : "BPS") + ", " +
+                  std::to_string(patch.size()) + " bytes): it turns the data of " + original +
+                  " into that of " + modified + ".\n");
     }
     return status;
 }

@@ -224,9 +224,9 @@ int Info(StandardOutput& out, const std::vector<std::string>& names, const InfoO
             return kExitUsage;
         }
         PatchedNamed made;
-        if (const int status = PatchNamedImage(names.front(), options.patches, std::nullopt,
-                                               kExitImageNotOpened, "Nothing was identified.",
-                                               made)) {
+        if (const int status =
+                PatchNamedImage(names.front(), options.patches, std::nullopt, kExitImageNotOpened,
+                                "Nothing was identified.", made)) {
             return status;
         }
         io::WriteStderr(PatchedInMemoryText(options.patches, made.patched));

@@ -13,15 +13,15 @@ namespace {
 int ReadPatch(const std::string& name, NamedPatch& patch) {
     const ImageChoice choice = ChoosePatch(name);
     if (choice.kind != ImageChoice::Kind::kImage) {
-        return Refuse(choice.kind == ImageChoice::Kind::kUnreadable ? kExitImageNotOpened
-                                                                    : kExitPatchRefused,
-                      choice.refusal + ".");
+        return Refuse(
+            choice.kind == ImageChoice::Kind::kUnreadable ? kExitImageNotOpened : kExitPatchRefused,
+            choice.refusal + ".");
     }
     patch.name = choice.image;
     std::string reason;
     if (!ReadNamedFile(choice.image, patch.bytes, reason)) {
-        return Refuse(kExitImageNotOpened, "cannot read the patch " + choice.image + ": " +
-                                               reason + ".");
+        return Refuse(kExitImageNotOpened,
+                      "cannot read the patch " + choice.image + ": " + reason + ".");
     }
     return kExitDone;
 }

@@ -20,8 +20,8 @@ bool NamesSizes(PatchFormat format) {
 
 bool LooksLikePatch(int fd, off_t size) {
     unsigned char magic[kMagicSize] = {};
-    const std::size_t wanted = size < static_cast<off_t>(kMagicSize) ? static_cast<std::size_t>(size)
-                                                                      : kMagicSize;
+    const std::size_t wanted =
+        size < static_cast<off_t>(kMagicSize) ? static_cast<std::size_t>(size) : kMagicSize;
     const io::IoResult read = io::PreadFull(fd, magic, wanted, 0);
     return read.error == 0 && PatchFormatOf(ByteView(magic, read.done)).has_value();
 }
@@ -44,8 +44,8 @@ bool ReadPatchFile(int fd, off_t size, PatchFacts& facts, PatchRefusal& refusal)
 std::string PatchFactsText(const PatchFacts& facts, off_t size) {
     std::string text = std::string("Patch: ") + PatchFormatName(facts.format) + ", " +
                        WithThousands(static_cast<std::size_t>(size)) + " bytes, " +
-                       WithThousands(facts.records) + (facts.records == 1 ? " record" : " records") +
-                       "\n";
+                       WithThousands(facts.records) +
+                       (facts.records == 1 ? " record" : " records") + "\n";
     if (NamesSizes(facts.format)) {
         text += "Source: " + std::to_string(facts.sourceSize) + " bytes, CRC32 " +
                 HexCrc32(facts.sourceCrc) + "\n";
@@ -54,8 +54,8 @@ std::string PatchFactsText(const PatchFacts& facts, off_t size) {
         text += "Patch CRC32: " + HexCrc32(facts.patchCrc) + "\n";
     }
     if (facts.format == PatchFormat::kBps) {
-        text += "Metadata: " + (facts.metadata.empty() ? std::string("none") : facts.metadata) +
-                "\n";
+        text +=
+            "Metadata: " + (facts.metadata.empty() ? std::string("none") : facts.metadata) + "\n";
     }
     if (facts.truncation) {
         text += "Truncated to: " + std::to_string(*facts.truncation) + " bytes\n";

@@ -15,5 +15,4 @@ ImageChoice ChoosePatch(const std::string& name);
 
 // The whole file that name stands for (OpenNamedImage: a file, or "ARCHIVE:MEMBER"), up to
 // kLargestMember bytes; false with reason, for the user, when it cannot be read.
-bool ReadNamedFile(const std::string& name, std::vector<unsigned char>& bytes,
-                   std::string& reason);
+bool ReadNamedFile(const std::string& name, std::vector<unsigned char>& bytes, std::string& reason);

@@ -116,7 +116,8 @@ bool SwcView::ApplyChosenPatches(const std::string& image, const char* nothingDo
         StopAlert(refusal.text + "\n" + nothingDone);
         return false;
     }
-    std::string text = "\nPatched with " + Listed(imagepatches) + " in memory: nothing was written.\n";
+    std::string text =
+        "\nPatched with " + Listed(imagepatches) + " in memory: nothing was written.\n";
     for (const std::string& line : patched.applied) {
         text += line + "\n";
     }

@@ -70,8 +70,8 @@ TEST(PatchCommand, BpsForTheBareImageAppliesToItsHeaderedCopyKeepingTheHeader) {
     const Images images;
     WriteBytes(dir.File("GAME.SWC"), images.Headered(images.bare));
     WriteBytes(dir.File("FIX.BPS"), patchtest::WholeTargetBps(images.bare, images.modified));
-    const auto run = Cli({"patch", dir.File("GAME.SWC"), dir.File("FIX.BPS"), "-o",
-                          dir.File("OUT.SWC")});
+    const auto run =
+        Cli({"patch", dir.File("GAME.SWC"), dir.File("FIX.BPS"), "-o", dir.File("OUT.SWC")});
     ASSERT_EQ(run.status, kExitDone) << run.err;
     EXPECT_EQ(ReadBytes(dir.File("OUT.SWC")), images.Headered(images.modified));
     EXPECT_NE(run.out.find("Checksum: "), std::string::npos) << run.out;
@@ -83,8 +83,8 @@ TEST(PatchCommand, APatchForAnotherImageIsRefusedWithBothCrcsAndNothingWritten) 
     const Bytes other = copiertest::BareImage(1 << 20, false, 0, 8);
     WriteBytes(dir.File("OTHER.SFC"), other);
     WriteBytes(dir.File("FIX.BPS"), patchtest::WholeTargetBps(images.bare, images.modified));
-    const auto run = Cli({"patch", dir.File("OTHER.SFC"), dir.File("FIX.BPS"), "-o",
-                          dir.File("OUT.SFC")});
+    const auto run =
+        Cli({"patch", dir.File("OTHER.SFC"), dir.File("FIX.BPS"), "-o", dir.File("OUT.SFC")});
     EXPECT_EQ(run.status, kExitPatchRefused);
     EXPECT_TRUE(ContainsIgnoringCase(run.err, Hex(patchtest::Crc32(images.bare)))) << run.err;
     EXPECT_TRUE(ContainsIgnoringCase(run.err, Hex(patchtest::Crc32(other)))) << run.err;
@@ -107,8 +107,8 @@ TEST_P(DiffThenPatch, GivesTheModifiedImageByteForByte) {
     const auto made = Cli({"diff", dir.File("GAME.SFC"), dir.File("MOD.SFC"), "-o",
                            dir.File("FIX.PAT"), "--format", GetParam()});
     ASSERT_EQ(made.status, kExitDone) << made.err;
-    const auto patched = Cli({"patch", dir.File("GAME.SFC"), dir.File("FIX.PAT"), "-o",
-                              dir.File("OUT.SFC")});
+    const auto patched =
+        Cli({"patch", dir.File("GAME.SFC"), dir.File("FIX.PAT"), "-o", dir.File("OUT.SFC")});
     ASSERT_EQ(patched.status, kExitDone) << patched.err;
     EXPECT_EQ(ReadBytes(dir.File("OUT.SFC")), images.modified);
 }
@@ -143,13 +143,13 @@ TEST(InfoWithPatch, ReportsThePatchedImageAndWritesNothing) {
     WriteBytes(dir.File("GAME.SFC"), images.bare);
     WriteBytes(dir.File("MOD.SFC"), images.modified);
     WriteBytes(dir.File("FIX.BPS"), patchtest::WholeTargetBps(images.bare, images.modified));
-    const auto patched = Cli({"info", "--hash", dir.File("GAME.SFC"), "--patch", dir.File("FIX.BPS")});
+    const auto patched =
+        Cli({"info", "--hash", dir.File("GAME.SFC"), "--patch", dir.File("FIX.BPS")});
     const auto modified = Cli({"info", "--hash", dir.File("MOD.SFC")});
     ASSERT_EQ(patched.status, kExitDone) << patched.err;
     const auto hashes = [](const std::string& out) { return out.substr(out.find("CRC32: ")); };
     EXPECT_EQ(hashes(patched.out), hashes(modified.out));
-    EXPECT_NE(patched.err.find("in memory: nothing was written"), std::string::npos)
-        << patched.err;
+    EXPECT_NE(patched.err.find("in memory: nothing was written"), std::string::npos) << patched.err;
     EXPECT_EQ(ReadBytes(dir.File("GAME.SFC")), images.bare);
 }
 

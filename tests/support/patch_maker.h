@@ -26,8 +26,7 @@ inline void AppendNumber(wire::Bytes& out, std::uint64_t value) {
 }
 
 inline std::uint32_t Crc32(const wire::Bytes& bytes) {
-    return static_cast<std::uint32_t>(
-        crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 inline void AppendCrc(wire::Bytes& out, std::uint32_t crc) {
@@ -41,7 +40,7 @@ inline wire::Bytes WholeTargetBps(const wire::Bytes& source, const wire::Bytes& 
     wire::Bytes patch = {'B', 'P', 'S', '1'};
     AppendNumber(patch, source.size());
     AppendNumber(patch, target.size());
-    AppendNumber(patch, 0);                          // no metadata
+    AppendNumber(patch, 0);                               // no metadata
     AppendNumber(patch, ((target.size() - 1) << 2) | 1);  // TargetRead
     patch.insert(patch.end(), target.begin(), target.end());
     AppendCrc(patch, Crc32(source));
