@@ -86,7 +86,8 @@ struct PatchedImage {
 // 5E6F7081 (without its copier header: 99AABBCC)"). IPS: applied to ipsForm (kRemove when none
 // is given); when none is given and the result's internal header looks like no image while the
 // other form's would, refused with kWrongForm and a text that names the --header value that
-// fits. imageName names the image in the messages.
+// fits. imageName names the image in the messages. Unlike ApplyPatch's, the refusal's text starts
+// with the name of the patch refused, which only PatchImage knows among several.
 bool PatchImage(ByteView image, const std::string& imageName, const std::vector<NamedPatch>& patches,
                 std::optional<IpsForm> ipsForm, PatchedImage& patched, PatchRefusal& refusal);
 
