@@ -34,8 +34,9 @@ int WriteMadeFile(const std::string& out, bool force, const std::vector<std::str
         }
         for (const std::string& input : inputs) {
             if (IsInput(status, input)) {
-                return Refuse(kExitOutputFailed,
-                              out + " is the input " + input + "; an input is never changed.");
+                std::string text = out + " is the input ";
+                text += input + "; an input is never changed.";
+                return Refuse(kExitOutputFailed, text);
             }
         }
         if (!force) {
