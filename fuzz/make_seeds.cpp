@@ -193,8 +193,9 @@ void PatchSeeds(const fs::path& folder) {
     }
     // Sizes 4096 and 4098, a hunk 10 bytes in and one past the source's end; its CRC32s of the
     // source and the patch set by the flags.
-    seed("hunks.ups", {'U', 'P', 'S', '1', 0x00, 0x9F, 0x02, 0x9F, 0x8A, 0x01, 0x00, 0x74, 0x9E,
-                       0x5A, 0x3C, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    seed("hunks.ups",
+         {'U',  'P',  'S', '1', 0x00, 0x9F, 0x02, 0x9F, 0x8A, 0x01, 0x00, 0x74, 0x9E, 0x5A,
+          0x3C, 0x00, 0,   0,   0,    0,    0,    0,    0,    0,    0,    0,    0,    0});
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzzing::Fail("a patch made a target past the bound");
     }
     if (facts.format != PatchFormat::kIps &&
-        (target.size() != facts.targetSize || Crc(target.data(), target.size()) != facts.targetCrc)) {
+        (target.size() != facts.targetSize ||
+         Crc(target.data(), target.size()) != facts.targetCrc)) {
         fuzzing::Fail("a checked patch made another target than it names");
     }
     return 0;

@@ -125,27 +125,29 @@ int main() {
     bench::TimePass({PATCH_DRIVER, {"bps"}, 3}, {game, translation, bps});
     bench::TimePass({PATCH_DRIVER, {"ips"}, 3}, {game, translation, ips});
 
-    std::printf("patches of a 4 MiB image and its translation (%d changes, a %zu KiB block "
-                "moved), %d processes a pass, medians of %d rounds\n",
-                kScatteredChanges, kMovedBlock / 1024, kRuns, kRounds);
+    std::printf(
+        "patches of a 4 MiB image and its translation (%d changes, a %zu KiB block "
+        "moved), %d processes a pass, medians of %d rounds\n",
+        kScatteredChanges, kMovedBlock / 1024, kRuns, kRounds);
     for (const auto& [name, patch] : {std::pair{"BPS", bps}, std::pair{"IPS", ips}}) {
         const std::vector<std::string> files = Triples(game, patch, directory + "/OUT.SFC");
-        const bench::Comparison times = bench::Compare(
-            {BASELINE, {}, 3}, {PATCH_DRIVER, {"apply"}, 3}, files, kRounds);
-        std::printf("apply %s (%lld bytes): baseline %6.2f ms, driver %6.2f ms, ratio %5.2f "
-                    "(goal: under 1.50)\n",
-                    name, SizeOf(patch), 1000 * times.baselineSeconds / kRuns,
-                    1000 * times.programSeconds / kRuns, times.ratio);
+        const bench::Comparison times =
+            bench::Compare({BASELINE, {}, 3}, {PATCH_DRIVER, {"apply"}, 3}, files, kRounds);
+        std::printf(
+            "apply %s (%lld bytes): baseline %6.2f ms, driver %6.2f ms, ratio %5.2f "
+            "(goal: under 1.50)\n",
+            name, SizeOf(patch), 1000 * times.baselineSeconds / kRuns,
+            1000 * times.programSeconds / kRuns, times.ratio);
     }
 
     const std::string xdelta3 = InPath("xdelta3");
     if (xdelta3.empty()) {
-        std::printf("make BPS: xdelta3 is not installed (scripts/setup --test installs it), "
-                    "nothing to compare with\n");
+        std::printf(
+            "make BPS: xdelta3 is not installed (scripts/setup --test installs it), "
+            "nothing to compare with\n");
     } else {
         const std::vector<std::string> made = Triples(game, translation, directory + "/MADE.BPS");
-        const std::vector<std::string> deltas =
-            Triples(game, translation, directory + "/MADE.XD3");
+        const std::vector<std::string> deltas = Triples(game, translation, directory + "/MADE.XD3");
         // xdelta3 takes its source after -s and ignores an output it is to replace with -f.
         std::vector<std::string> xdeltaFiles;
         for (int i = 0; i < kRuns; ++i) {
@@ -166,10 +168,10 @@ int main() {
         std::printf("make BPS: xdelta3 -e %7.2f ms, %lld bytes; driver %7.2f ms, %lld bytes\n",
                     1000 * bench::Median(deltaTimes) / kRuns, deltaSize,
                     1000 * bench::Median(madeTimes) / kRuns, bpsSize);
-        std::printf("make BPS: time ratio %5.2f (goal: under 2.00), size ratio %5.2f (goal: under "
-                    "1.50)\n",
-                    bench::Median(ratios),
-                    static_cast<double>(bpsSize) / static_cast<double>(deltaSize));
+        std::printf(
+            "make BPS: time ratio %5.2f (goal: under 2.00), size ratio %5.2f (goal: under "
+            "1.50)\n",
+            bench::Median(ratios), static_cast<double>(bpsSize) / static_cast<double>(deltaSize));
     }
     bench::RemoveImageDirectory(directory);
     return 0;

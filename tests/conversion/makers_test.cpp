@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pattern.h"
 #include "patches.h"
+#include "pattern.h"
 
 namespace {
 

@@ -103,15 +103,15 @@ TEST(PatchImage, BpsForAnotherImageIsRefusedNamingBothCrcs) {
                                      "; GAME.SFC has " + Hex(Crc(data)));
     const Outcome withHeader = Patch(headered, "GAME.SMC", {{"FIX.BPS", fix}});
     ASSERT_FALSE(withHeader.applied);
-    EXPECT_EQ(withHeader.refusal.text,
-              "FIX.BPS is for an image with CRC32 " + Hex(Crc(other)) + "; GAME.SMC has " +
-                  Hex(Crc(headered)) + " (without its copier header: " + Hex(Crc(data)) + ")");
+    EXPECT_EQ(withHeader.refusal.text, "FIX.BPS is for an image with CRC32 " + Hex(Crc(other)) +
+                                           "; GAME.SMC has " + Hex(Crc(headered)) +
+                                           " (without its copier header: " + Hex(Crc(data)) + ")");
 }
 
 TEST(PatchImage, IpsGoesToTheDataWithoutTheCopierHeaderByDefault) {
     const Bytes data = Data();
-    const Outcome outcome = Patch(Cat({CopierHeader(), data}), "GAME.SMC",
-                                  {{"FIX.IPS", Ips(data, Translated(data))}});
+    const Outcome outcome =
+        Patch(Cat({CopierHeader(), data}), "GAME.SMC", {{"FIX.IPS", Ips(data, Translated(data))}});
     ASSERT_TRUE(outcome.applied) << outcome.refusal.text;
     EXPECT_EQ(outcome.patched.bytes, Cat({CopierHeader(), Translated(data)}));
     EXPECT_EQ(outcome.patched.applied[0],
@@ -170,8 +170,8 @@ TEST(PatchImage, PatchesGoInOrderAndARefusedOneIsNamed) {
     EXPECT_EQ(outcome.patched.bytes, Cat({CopierHeader(), second}));
     EXPECT_EQ(outcome.patched.applied.size(), 2U);
     // The second BPS is made for the original, which the first has changed.
-    const Outcome refused = Patch(headered, "GAME.SMC",
-                                  {{"A.BPS", MakeBps(data, first)}, {"C.BPS", MakeBps(data, second)}});
+    const Outcome refused = Patch(
+        headered, "GAME.SMC", {{"A.BPS", MakeBps(data, first)}, {"C.BPS", MakeBps(data, second)}});
     ASSERT_FALSE(refused.applied);
     EXPECT_EQ(refused.refusal.text.rfind("C.BPS is for an image with CRC32 " + Hex(Crc(data)) +
                                              "; GAME.SMC patched by A.BPS has ",

@@ -39,7 +39,9 @@ Bytes Record(std::uint32_t offset, std::string_view bytes) {
                 Text(bytes)});
 }
 Bytes RleRecord(std::uint32_t offset, std::uint16_t count, char byte) {
-    return Cat({BigEndian(offset, 3), BigEndian(0, 2), BigEndian(count, 2),
+    return Cat({BigEndian(offset, 3),
+                BigEndian(0, 2),
+                BigEndian(count, 2),
                 {static_cast<unsigned char>(byte)}});
 }
 Bytes Made(std::string_view text) {
@@ -87,12 +89,12 @@ std::vector<ReaderCase> Cases() {
         {"IpsWithoutEof", Cut(Ips({Record(1, "a")}), 11), std::nullopt, kDamaged,
          "without \"EOF\""},
         {"BpsSourceAndTargetRead",
-         Bps(kSource, changed, "", Cat({SourceRead(4), TargetRead("xy"), SourceRead(2)})),
-         changed, kDamaged, "", 3},
+         Bps(kSource, changed, "", Cat({SourceRead(4), TargetRead("xy"), SourceRead(2)})), changed,
+         kDamaged, "", 3},
         {"BpsSourceCopyBothWays", bpsCopies, copies, kDamaged, "", 2},
         {"BpsTargetCopyOverItself",
-         Bps(kSource, repeated, "", Cat({SourceRead(2), TargetCopy(6, 0)})), repeated, kDamaged,
-         "", 2},
+         Bps(kSource, repeated, "", Cat({SourceRead(2), TargetCopy(6, 0)})), repeated, kDamaged, "",
+         2},
         {"BpsMetadata",
          Bps(kSource, changed, "<patch>a translation</patch>",
              Cat({SourceRead(4), TargetRead("xy"), SourceRead(2)})),
@@ -104,10 +106,11 @@ std::vector<ReaderCase> Cases() {
         {"BpsPatchCrcWrong", Bps(kSource, kSource, "", SourceRead(8), Spoil::kPatchCrc),
          std::nullopt, kDamaged, "is damaged: its CRC32 is "},
         {"BpsCutShort", Cut(bpsCopies, 10), std::nullopt, kDamaged, "is cut short"},
-        {"BpsTargetPastTheBound", Bps(kSource, kSource, "", SourceRead(8), Spoil::kNone, kPastTheBound),
-         std::nullopt, kTooLarge, "more than the 64 MiB"},
-        {"BpsSourceCopyOutsideTheSource", Bps(kSource, kSource, "", SourceCopy(4, 6)),
-         std::nullopt, kDamaged, "the source copy at byte 7 reads outside the source"},
+        {"BpsTargetPastTheBound",
+         Bps(kSource, kSource, "", SourceRead(8), Spoil::kNone, kPastTheBound), std::nullopt,
+         kTooLarge, "more than the 64 MiB"},
+        {"BpsSourceCopyOutsideTheSource", Bps(kSource, kSource, "", SourceCopy(4, 6)), std::nullopt,
+         kDamaged, "the source copy at byte 7 reads outside the source"},
         {"BpsTargetCopyOfNothingMade", Bps(kSource, kSource, "", TargetCopy(8, 0)), std::nullopt,
          kDamaged, "the target copy at byte 7 reads outside the target"},
         {"BpsActionsShortOfTheTarget", Bps(kSource, kSource, "", SourceRead(4), Spoil::kNone),
