@@ -118,8 +118,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
             case kTargetRead: {
                 ByteView bytes;
                 if (!cursor.Take(length, bytes)) {
-                    refusal = Damaged("is damaged: the target read" + where +
-                                      " runs into its CRC32s");
+                    refusal =
+                        Damaged("is damaged: the target read" + where + " runs into its CRC32s");
                     return false;
                 }
                 if (target) {

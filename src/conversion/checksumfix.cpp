@@ -30,8 +30,9 @@ bool FixChecksum(Bytes& image, bool fixSize, std::string& why) {
         return false;
     }
     if (!verdict.LooksLikeAnImage()) {
-        why = "no place of its data looks like a Super NES internal header, so there is no "
-              "checksum to set";
+        why =
+            "no place of its data looks like a Super NES internal header, so there is no "
+            "checksum to set";
         return false;
     }
     const std::size_t copierHeader =

@@ -12,7 +12,7 @@ namespace patchcodec {
 
 namespace {
 
-constexpr std::size_t kMagicLength = 5;  // "PATCH"
+constexpr std::size_t kMagicLength = 5;         // "PATCH"
 constexpr std::uint32_t kEndOffset = 0x454F46;  // "EOF"
 
 struct Record {

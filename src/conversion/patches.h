@@ -42,7 +42,7 @@ struct PatchFacts {
 // in front: "FIX.BPS " + text): what was expected and what was found.
 struct PatchRefusal {
     enum class Kind {
-        kDamaged,      // cut short, a CRC of its own that does not match, an offset that does not fit
+        kDamaged,  // cut short, a CRC of its own that does not match, an offset that does not fit
         kWrongSource,  // BPS/UPS: made for another image (sourceCrc, foundCrc say which)
         kTooLarge,     // the target would pass kLargestPatchTarget
         kWrongForm,    // IPS: the result does not look like an image where the other form would
@@ -88,8 +88,9 @@ struct PatchedImage {
 // other form's would, refused with kWrongForm and a text that names the --header value that
 // fits. imageName names the image in the messages. Unlike ApplyPatch's, the refusal's text starts
 // with the name of the patch refused, which only PatchImage knows among several.
-bool PatchImage(ByteView image, const std::string& imageName, const std::vector<NamedPatch>& patches,
-                std::optional<IpsForm> ipsForm, PatchedImage& patched, PatchRefusal& refusal);
+bool PatchImage(ByteView image, const std::string& imageName,
+                const std::vector<NamedPatch>& patches, std::optional<IpsForm> ipsForm,
+                PatchedImage& patched, PatchRefusal& refusal);
 
 // Writes the sound checksum and complement of the ROM data (the image's copier header left out,
 // mirrored to a power of two as the cartridge sees it) into the internal header at the place the

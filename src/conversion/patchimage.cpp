@@ -28,6 +28,13 @@ struct Split {
         split.data = std::move(file);
         return split;
     }
+    // The file again; the data itself when there is no header to put in front, moved.
+    Bytes Take() && {
+        if (header.empty()) {
+            return std::move(data);
+        }
+        return Whole();
+    }
     Bytes Whole() const {
         Bytes whole = header;
         whole.insert(whole.end(), data.begin(), data.end());
@@ -158,7 +165,8 @@ bool PatchChecked(const NamedPatch& patch, const PatchFacts& facts, const std::s
             return false;
         }
         split = Split::Of(std::move(made));
-        applied = patch.name + " (" + format + ") applied to the whole file, copier header and all.";
+        applied =
+            patch.name + " (" + format + ") applied to the whole file, copier header and all.";
         return true;
     }
     refusal = {PatchRefusal::Kind::kWrongSource,
@@ -170,8 +178,9 @@ bool PatchChecked(const NamedPatch& patch, const PatchFacts& facts, const std::s
 
 }  // namespace
 
-bool PatchImage(ByteView image, const std::string& imageName, const std::vector<NamedPatch>& patches,
-                std::optional<IpsForm> ipsForm, PatchedImage& patched, PatchRefusal& refusal) {
+bool PatchImage(ByteView image, const std::string& imageName,
+                const std::vector<NamedPatch>& patches, std::optional<IpsForm> ipsForm,
+                PatchedImage& patched, PatchRefusal& refusal) {
     Split split = Split::Of(Bytes(image.begin(), image.end()));
     PatchedImage result;
     std::string name = imageName;
@@ -192,7 +201,7 @@ bool PatchImage(ByteView image, const std::string& imageName, const std::vector<
         result.applied.push_back(applied);
         name = imageName + " patched by " + patch.name;
     }
-    result.bytes = split.Whole();
+    result.bytes = std::move(split).Take();
     patched = std::move(result);
     return true;
 }
