@@ -1,6 +1,6 @@
 // Writes the fuzz targets' seed corpora: a few inputs each, that reach the paths of its code the
 // fuzzer would take long to find by itself.
-//   fuzz_seeds DIR   fills DIR/identification, DIR/framedecoder, DIR/upload and DIR/dat
+//   fuzz_seeds DIR   fills DIR/identification, DIR/framedecoder, DIR/upload, DIR/dat and DIR/patch
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "patch_input.h"
+#include "patches.h"
 #include "upload_input.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Seeds as text; the patches' own bytes are ::Bytes (patches.h).
 using Bytes = std::string;
 
 void Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
@@ -159,6 +162,42 @@ void DatSeeds(const fs::path& folder) {
     Write(folder, "clrmamepro-broken", "game (\n\tname \"A\n\trom ( name A size )\n");
 }
 
+// Patches made by the makers from the fuzz target's source to a few changed copies of it (a byte,
+// a run, a moved block, grown, cut), and one UPS by hand: each behind the flags byte that keeps
+// its CRC32s sound as the fuzzer changes it.
+void PatchSeeds(const fs::path& folder) {
+    const ::Bytes source = fuzzing::PatchSource();
+    ::Bytes changed = source;
+    changed[100] ^= 0xFF;
+    std::fill_n(changed.begin() + 1000, 200, 0);
+    ::Bytes moved = source;
+    std::copy_n(source.begin(), 512, moved.begin() + 2048);
+    ::Bytes grown = source;
+    grown.insert(grown.end(), source.begin(), source.begin() + 700);
+    const ::Bytes cut(source.begin(), source.begin() + 3000);
+    const std::string flags(1, static_cast<char>(fuzzing::kSealPatch | fuzzing::kNameTheSource));
+    auto seed = [&](const std::string& name, const ::Bytes& patch) {
+        Write(folder, name, flags + Bytes(patch.begin(), patch.end()));
+    };
+    const struct {
+        const char* name;
+        const ::Bytes& modified;
+    } pairs[] = {{"changed", changed}, {"moved", moved}, {"grown", grown}, {"cut", cut}};
+    for (const auto& pair : pairs) {
+        seed(std::string(pair.name) + ".bps", MakeBps(source, pair.modified, "<fuzz/>"));
+        ::Bytes ips;
+        std::string why;
+        if (MakeIps(source, pair.modified, ips, why)) {
+            seed(std::string(pair.name) + ".ips", ips);
+        }
+    }
+    // Sizes 4096 and 4098, a hunk 10 bytes in and one past the source's end; its CRC32s of the
+    // source and the patch set by the flags.
+    seed("hunks.ups",
+         {'U',  'P',  'S', '1', 0x00, 0x9F, 0x02, 0x9F, 0x8A, 0x01, 0x00, 0x74, 0x9E, 0x5A,
+          0x3C, 0x00, 0,   0,   0,    0,    0,    0,    0,    0,    0,    0,    0,    0});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +212,8 @@ int main(int argc, char** argv) {
     } corpora[] = {{"identification", IdentificationSeeds},
                    {"framedecoder", FrameDecoderSeeds},
                    {"upload", UploadSeeds},
-                   {"dat", DatSeeds}};
+                   {"dat", DatSeeds},
+                   {"patch", PatchSeeds}};
     for (const auto& corpus : corpora) {
         fs::create_directories(root / corpus.name);
         corpus.make(root / corpus.name);

@@ -38,6 +38,9 @@ extern const Subcommand kSwcSubcommand;
 extern const Subcommand kStripSubcommand;
 extern const Subcommand kJoinSubcommand;
 extern const Subcommand kPortsSubcommand;
+extern const Subcommand kPatchSubcommand;
+extern const Subcommand kFixSubcommand;
+extern const Subcommand kDiffSubcommand;
 
 // --map lorom|hirom: the map of the copier header made for an image without one, in place of the
 // one its data shows; MapOption reads the option's value ("" when it was not given).

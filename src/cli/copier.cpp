@@ -6,18 +6,22 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chosenpath.h"
 #include "commands.h"
 #include "copierheader.h"
 #include "copierlink.h"
+#include "heldimages.h"
 #include "identification.h"
 #include "interrupts.h"
 #include "namedimage.h"
 #include "partchain.h"
+#include "patchedimage.h"
 #include "progressline.h"
 #include "standardoutput.h"
 #include "terminal.h"
@@ -54,7 +58,7 @@ int ExitStatusFor(LinkResult linkresult) {
 // will refuse ends the count.
 uint32_t BlocksToSend(const std::string& path) {
     CheckedChain chain;
-    CheckChain(path, chain, OpenNamedImage);
+    CheckChain(path, chain, OpenHeldOrNamedImage);
     return static_cast<uint32_t>(std::min<uint64_t>(chain.blocks, kLargestBlockCount));
 }
 
@@ -90,7 +94,7 @@ public:
     CliLink& operator=(const CliLink&) = delete;
 
     ImageToSend IdentifyForTransfer(const char* path) override {
-        const Identification identification = IdentifyImage(path);
+        const Identification identification = IdentifyHeldOrNamed(path);
         ImageToSend image;
         if (!identification.identified) {
             fOut.Write(identification.Console());
@@ -156,6 +160,20 @@ public:
 private:
     enum Kind { kNotice, kFailure };
 
+    // A patched image is identified from its copy in memory, held under the image's name.
+    static Identification IdentifyHeldOrNamed(const char* path) {
+        if (!IsHeldImage(path)) {
+            return IdentifyImage(path);
+        }
+        std::string reason;
+        const FileDescriptor image = OpenHeldOrNamedImage(path, reason);
+        struct stat status;
+        if (!image.IsOpen() || fstat(image.Get(), &status) != 0) {
+            return NotOpened(path, errno);
+        }
+        return IdentifyOpenImage(image.Get(), status.st_size);
+    }
+
     // A failure's text is already on standard output; where that is the terminal standard error
     // also writes to, it would show twice.
     void ToStderr(const std::string& text, Kind kind) {
@@ -181,15 +199,31 @@ private:
 // Whether the image at path has a copier header of its own, by its length.
 bool HasOwnCopierHeader(const std::string& path) {
     std::string reason;
-    const FileDescriptor image = OpenNamedImage(path, reason);
+    const FileDescriptor image = OpenHeldOrNamedImage(path, reason);
     struct stat status;
     return image.IsOpen() && fstat(image.Get(), &status) == 0 && HasCopierHeader(status.st_size);
 }
 
-int Transfer(StandardOutput& out, const std::string& file, const std::string& map) {
+int Transfer(StandardOutput& out, const std::string& file, const std::string& map,
+             const std::vector<std::string>& patches) {
     InterruptsStopTheWork interrupts;
     int chosen = kExitDone;
-    const std::string path = ChosenImage(file, kExitPartFileFailed, chosen);
+    std::string path;
+    if (patches.empty()) {
+        path = ChosenImage(file, kExitPartFileFailed, chosen);
+    } else {
+        // Every patch is applied and checked before the port is opened; what goes up is the
+        // patched image, held in memory under the image's name.
+        PatchedNamed made;
+        chosen = PatchNamedImage(file, patches, std::nullopt, kExitPartFileFailed,
+                                 "Nothing was sent to the copier.", made);
+        if (chosen == kExitDone) {
+            out.Write(PatchedInMemoryText(patches, made.patched));
+            out.Flush();
+            path = made.image;
+            HoldImage(path, std::move(made.patched.bytes));
+        }
+    }
     if (path.empty()) {
         return chosen;
     }
@@ -200,7 +234,7 @@ int Transfer(StandardOutput& out, const std::string& file, const std::string& ma
     }
     const HeaderMap headermap = MapOption(map);
     CliLink observer(out, BlocksToSend(path));
-    CopierLink link(observer, OpenNamedImage);
+    CopierLink link(observer, OpenHeldOrNamedImage);
     link.Transfer(path.c_str(), headermap);
     observer.Finish(link);
     return ExitStatusFor(link.Result());
@@ -223,13 +257,21 @@ int RunAction(StandardOutput& out, Action action, const char* done) {
 void AddTransferOptions(CLI::App& transfer, Run& run) {
     auto file = std::make_shared<std::string>();
     auto map = std::make_shared<std::string>();
+    auto patches = std::make_shared<std::vector<std::string>>();
     transfer
         .add_option("FILE", *file,
                     "the image (its first part file, if it is split): a file, ARCHIVE:MEMBER, or "
                     "an archive that holds one image")
         ->required();
     AddMapOption(transfer, *map);
-    transfer.callback([&run, file, map] { run.status = Transfer(run.out, *file, *map); });
+    transfer
+        .add_option("--patch", *patches,
+                    "apply this IPS, BPS or UPS patch to the image in memory and send the patched "
+                    "image (nothing is written); give it again for more, applied in order")
+        ->type_name("PATCH")
+        ->allow_extra_args(false);
+    transfer.callback(
+        [&run, file, map, patches] { run.status = Transfer(run.out, *file, *map, *patches); });
 }
 
 void AddUnlockOptions(CLI::App& unlock, Run& run) {

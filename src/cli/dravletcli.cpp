@@ -37,8 +37,9 @@ constexpr const char* kDescription =
     "copier on the parallel port.";
 
 const Subcommand* const kSubcommands[] = {
-    &kInfoSubcommand, &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
-    &kSwcSubcommand,  &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand};
+    &kInfoSubcommand,  &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
+    &kSwcSubcommand,   &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand,
+    &kPatchSubcommand, &kFixSubcommand,      &kDiffSubcommand};
 
 // The subcommand the word names, or nullptr.
 const Subcommand* FindSubcommand(const char* word) {

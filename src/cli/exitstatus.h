@@ -43,8 +43,10 @@
            "info --dat found an image in none of the DATs")                                        \
     STATUS(kExitNotAnImage, 12, "12",                                                              \
            "not a Super NES image: info found a file whose data shows no internal header at "      \
-           "any place (1, 6, 11 and 8 go before it: what --verify or --dat was asked for keeps "   \
-           "its status)")                                                                          \
+           "any place (1, 6, 11, 13 and 8 go before it: what --verify or --dat was asked for "  \
+           "keeps its status)")                                                                          \
+    STATUS(kExitPatchRefused, 13, "13",                                                            \
+           "a patch does not fit or is damaged")                                                   \
     STATUS(kExitSignalBase, 128, "128 + N",                                                        \
            "a transfer or swc, strip or join was interrupted by signal N")
 // clang-format on

@@ -20,6 +20,7 @@
 #include "datindex.h"
 #include "filekinds.h"
 #include "folderwalk.h"
+#include "heldimages.h"
 #include "imageexaminer.h"
 #include "imagefile.h"
 #include "inforeport.h"
@@ -27,6 +28,8 @@
 #include "madeheader.h"
 #include "memberpath.h"
 #include "namedimage.h"
+#include "patchedimage.h"
+#include "patchreport.h"
 #include "standardoutput.h"
 #include "terminaltext.h"
 
@@ -38,6 +41,7 @@ struct InfoOptions {
     bool hash = false;
     bool recursive = false;
     std::vector<std::string> dats;
+    std::vector<std::string> patches;  // applied in memory to the one image named
 };
 
 void Note(const std::string& text) {
@@ -80,6 +84,10 @@ public:
 
     // A name as the user gave it, or as a folder's walk found it.
     void Take(const std::string& name) {
+        if (IsHeldImage(name)) {
+            TakeMember(name, name);
+            return;
+        }
         MemberPathParts parts;
         if (SplitMemberPath(name, parts)) {
             TakeMember(name, parts.member);
@@ -97,7 +105,7 @@ public:
         } else if (IsArchiveKind(KindOfName(name))) {
             TakeArchive(name, file.Get());
         } else {
-            Show(fExaminer.Examine(name, name, file.Get(), length));
+            Look(name, name, file.Get(), length);
         }
     }
 
@@ -112,7 +120,7 @@ public:
 private:
     void TakeMember(const std::string& name, const std::string& member) {
         std::string reason;
-        const FileDescriptor image = OpenNamedImage(name, reason);
+        const FileDescriptor image = OpenHeldOrNamedImage(name, reason);
         if (!image.IsOpen()) {
             Refused(name, reason, reason);
             return;
@@ -127,7 +135,24 @@ private:
             Refused(name, reason, name + ": " + reason);
             return;
         }
-        Show(fExaminer.Examine(name, member, image, status.st_size));
+        Look(name, member, image, status.st_size);
+    }
+
+    // An image, or a patch file given where images are taken.
+    void Look(const std::string& name, const std::string& fileName, int file, off_t length) {
+        if (!LooksLikePatch(file, length)) {
+            Show(fExaminer.Examine(name, fileName, file, length));
+            return;
+        }
+        PatchFacts facts;
+        PatchRefusal refusal;
+        if (ReadPatchFile(file, length, facts, refusal)) {
+            fReport.PrintPatch(name, length, &facts, {});
+        } else {
+            ++fTally.patchesDamaged;
+            Note(name + " " + refusal.text);
+            fReport.PrintPatch(name, length, nullptr, refusal.text);
+        }
     }
 
     // Every image of the archive, "ARCHIVE:MEMBER" each; the archive itself is refused when it
@@ -199,6 +224,20 @@ int Info(StandardOutput& out, const std::vector<std::string>& names, const InfoO
     DatIndex index;
     if (!LoadDats(options.dats, index)) {
         return kExitUsage;
+    }
+    if (!options.patches.empty()) {
+        if (names.size() != 1 || options.recursive) {
+            Note("--patch applies its patches to one image: name one FILE, without -r.");
+            return kExitUsage;
+        }
+        PatchedNamed made;
+        if (const int status =
+                PatchNamedImage(names.front(), options.patches, std::nullopt, kExitImageNotOpened,
+                                "Nothing was identified.", made)) {
+            return status;
+        }
+        io::WriteStderr(PatchedInMemoryText(options.patches, made.patched));
+        HoldImage(made.image, std::move(made.patched.bytes));
     }
     ExamineOptions examine;
     examine.verify = options.verify;
@@ -288,12 +327,19 @@ constexpr const char* kInfoFooter =
     "cannot be read whole for them gets a note on standard error and none of them. A DAT that "
     "is refused ends the run with the status of usage.\n";
 
+constexpr const char* kPatchFooter =
+    "A FILE that is an IPS, BPS or UPS patch (told by its first bytes) is named as one: \"Patch: "
+    "BPS, 1,234 bytes, 57 records\", the sizes and CRC32s of the image it is for and the image it "
+    "makes, its own CRC32 and its metadata (in --json the object \"patch\"); a damaged one is "
+    "said so (exit status 13). --patch PATCH applies patches to the one FILE in memory and "
+    "reports the patched image; nothing is written.\n";
+
 void AddInfoOptions(CLI::App& info, Run& run) {
     // Made only when the help is shown, as most runs never show it.
     info.footer([] {
-        return kInfoFooter +
+        return kInfoFooter + std::string(kPatchFooter) +
                ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage, kExitBadChecksum,
-                               kExitWriteError, kExitNotInDat, kExitNotAnImage});
+                               kExitWriteError, kExitNotInDat, kExitNotAnImage, kExitPatchRefused});
     });
     auto options = std::make_shared<InfoOptions>();
     info.add_flag("--json", options->json, "Print JSON Lines, one object per image");
@@ -309,6 +355,11 @@ void AddInfoOptions(CLI::App& info, Run& run) {
         ->allow_extra_args(false);
     info.add_flag("-r,--recursive", options->recursive,
                   "Walk folders for images and archives, and end with a summary line");
+    info.add_option("--patch", options->patches,
+                    "Apply this IPS, BPS or UPS patch to the one image named, in memory, and "
+                    "report the patched image; give it again for more patches, applied in order")
+        ->type_name("PATCH")
+        ->allow_extra_args(false);
     // The names are taken from the option's own results: a batch of thousands of files would
     // spend more on copying them into a vector of its own than on identifying a few of them.
     CLI::Option* files =

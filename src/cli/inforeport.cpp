@@ -5,6 +5,7 @@
 
 #include "chips.h"
 #include "copierheader.h"
+#include "patchreport.h"
 #include "standardoutput.h"
 #include "verdict.h"
 
@@ -234,4 +235,29 @@ void InfoReport::AddMatch(const DatMatch& match) {
     fLine.Key("matched_by");
     stringOrNull(MatchedByName(match));
     fLine.EndObject();
+}
+
+void InfoReport::PrintPatch(const std::string& name, off_t size, const PatchFacts* facts,
+                            const std::string& damaged) {
+    if (fJson) {
+        fLine.Begin();
+        fLine.Key("path");
+        fLine.String(name);
+        if (facts != nullptr) {
+            AddPatchFacts(fLine, *facts, size);
+        } else {
+            fLine.Key("error");
+            fLine.String(damaged);
+        }
+        fOut.Write(fLine.End());
+        fOut.Put('\n');
+    } else {
+        if (!fFirst) {
+            fOut.Put('\n');
+        }
+        fOut.Write("File: " + name + "\n" +
+                   (facts != nullptr ? PatchFactsText(*facts, size)
+                                     : "Patch: damaged: " + damaged + "\n"));
+    }
+    fFirst = false;
 }

@@ -8,6 +8,7 @@
 
 #include "imageexaminer.h"
 #include "jsonline.h"
+#include "patches.h"
 
 class StandardOutput;
 
@@ -19,6 +20,9 @@ public:
     InfoReport& operator=(const InfoReport&) = delete;
 
     void Print(const Examined& examined);
+    // A patch file among the images: its facts (patchreport.h), or why it is damaged.
+    void PrintPatch(const std::string& name, off_t size, const PatchFacts* facts,
+                    const std::string& damaged);
 
 private:
     void PrintText(const Examined& examined);

@@ -14,6 +14,9 @@ int InfoTally::ExitStatus() const {
     if (notInDat > 0) {
         return kExitNotInDat;
     }
+    if (patchesDamaged > 0) {
+        return kExitPatchRefused;
+    }
     if (notImages > 0) {
         return kExitNotAnImage;
     }

@@ -39,6 +39,10 @@ void SwcView::StartTransfer() {
         StopAlert(refusal + "\nNothing was sent to the copier.");
         return;
     }
+    if (!ApplyChosenPatches(image, "Nothing was sent to the copier.")) {
+        ShowTitle(kProgramTitle);
+        return;
+    }
     // Presses while the upload runs find the buttons disabled; whatever reaches the queue all the
     // same waits behind kUploadEnded and is dropped there.
     EnableButtons(false);

@@ -26,7 +26,8 @@ constexpr const char* kCreditLine3 = "Free software";
 // images end in .1, .2, ...: the first part is the one to choose), and the archives collections
 // keep them in; everything when the user asks.
 constexpr const char* kImageFilterLabel = "Super NES images";
-constexpr const char* kImagePatterns = "*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z *.gz";
+constexpr const char* kImagePatterns =
+    "*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z *.gz *.ips *.bps *.ups";
 constexpr const char* kAllFilesLabel = "All files";
 // The one file panel says which command showed it.
 constexpr const char* kInformationPanelTitle = "Information: choose an image";
@@ -155,7 +156,8 @@ void SwcView::AttachedToWindow() {
 
     // The file panel lives as long as the panel view; it keeps a copy of the messenger.
     BMessenger messenger(this);
-    filepanel = new BFilePanel(B_OPEN_PANEL, &messenger, nullptr, B_FILE_NODE, false, nullptr,
+    // Several files at once: an image with its patches.
+    filepanel = new BFilePanel(B_OPEN_PANEL, &messenger, nullptr, B_FILE_NODE, true, nullptr,
                                nullptr, false, true);
     filepanel->AddNameFilter(kImageFilterLabel, kImagePatterns);
     filepanel->AddNameFilter(kAllFilesLabel, kAllFilesPattern);
@@ -204,10 +206,9 @@ void SwcView::MessageReceived(BMessage* message) {
             RunCart();
             break;
         case B_REFS_RECEIVED:
-            if (message->FindRef("refs", &imageref) != B_OK) {
+            if (message->FindRef("refs", &imageref) != B_OK || !TakeChoice(message)) {
                 break;
             }
-            imagemember.clear();
             if (is_transfer) {
                 StartTransfer();
             } else {
@@ -220,7 +221,15 @@ void SwcView::MessageReceived(BMessage* message) {
             // Transfer waiting for its choice in the file panel keeps waiting for it.
             // A command line's "ARCHIVE:MEMBER" comes as the archive's entry with its member.
             // What is no file to identify (a folder, a FIFO) is passed over and named once.
+            // An image dropped with its patches is shown patched.
             {
+                if (!TakeChoice(message)) {
+                    break;
+                }
+                if (!imagepatches.empty()) {
+                    DisplayInfo();
+                    break;
+                }
                 std::string passedOver;
                 for (int32 i = 0; message->FindRef("refs", i, &imageref) == B_OK; ++i) {
                     const char* member = nullptr;
@@ -269,6 +278,9 @@ void SwcView::DisplayInfo() {
     const std::string image = ChosenImage(false, note, refusal);
     if (image.empty()) {
         StopAlert(refusal);
+        return;
+    }
+    if (!ApplyChosenPatches(image, "Nothing was identified.")) {
         return;
     }
     ShowInformation(image.c_str());

@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "copierlink.h"
+#include "heldimages.h"
 #include "namedimage.h"
 
 // Application signature.
@@ -65,6 +67,14 @@ public:
     // Information for the first of several (note then names them all). "" when an archive holds
     // no image (or for Transfer several) or cannot be read; refusal then says why.
     std::string ChosenImage(bool transfer, std::string& note, std::string& refusal);
+    // The choice of a file panel's answer, a drop or a command line: imageref and imagemember the
+    // one image, imagepatches the patches chosen with it (told by their first bytes), in order.
+    // False, after a stop alert, for patches without an image or with several.
+    bool TakeChoice(BMessage* message);
+    // Applies imagepatches to the chosen image and holds the patched image in memory under its
+    // name, for the identification and the upload; without patches, the image's file stands
+    // again. False, after a stop alert ending in nothingDone, when a patch cannot be applied.
+    bool ApplyChosenPatches(const std::string& image, const char* nothingDone);
 
     // Identifies the image at path and shows it: the nine value labels, the report on standard
     // output, an alert for an image that cannot be opened or is very short. identified says
@@ -90,6 +100,8 @@ public:
     // The member of the archive imageref names that a command line named as "ARCHIVE:MEMBER";
     // empty for a file chosen in the file panel or dropped.
     std::string imagemember;
+    // The patches chosen with imageref, applied in memory in this order; none for an image alone.
+    std::vector<std::string> imagepatches;
     int format = 0;
     BBox* infobox = nullptr;
     BFilePanel* filepanel = nullptr;
@@ -120,8 +132,8 @@ public:
     BStringView* sview21 = nullptr;
 
     // The port session, the handshake, the frames and the upload of the copier actions, which
-    // take images inside archives too.
-    CopierLink link{*this, OpenNamedImage};
+    // take images inside archives too, and a patched image held in memory.
+    CopierLink link{*this, OpenHeldOrNamedImage};
 
 private:
     // Something that stopped an action: on the console and in an alert with the stop icon.

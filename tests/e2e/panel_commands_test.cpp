@@ -355,10 +355,10 @@ TEST_F(PanelCommandsOnQt, TheFilePanelListsImagesFirstAndOpensWhereTheLastChoice
         ASSERT_TRUE(kit_qt_test::WaitFor([&] { return DialogVisible(); }));
         kit_qt_test::OnGui([&] {
             QFileDialog* dialog = kit_qt_test::Backend().FilePanelDialog(panel->filepanel);
-            EXPECT_EQ(
-                dialog->nameFilters(),
-                QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z *.gz)",
-                             "All files (*)"}));
+            EXPECT_EQ(dialog->nameFilters(),
+                      QStringList({"Super NES images (*.sfc *.smc *.swc *.fig *.mgd *.1 *.zip *.7z "
+                                   "*.gz *.ips *.bps *.ups)",
+                                   "All files (*)"}));
             EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters().front());
             EXPECT_EQ(dialog->windowTitle(), "Information: choose an image");
         });

@@ -17,6 +17,7 @@
 
 #include "file_bytes.h"
 #include "gui_ticks.h"
+#include "patch_maker.h"
 #include "program_on_qt.h"
 #include "qt_test_support.h"
 #include "swcview.h"
@@ -119,6 +120,30 @@ TEST_F(TransferOnQt, TransferAndAChoiceIdentifyUploadAndCountDownInTheTitle) {
         EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(file, kBlocks));
         EXPECT_EQ(CopierFile("header.bin"), Bytes(file.begin(), file.begin() + 512));
         EXPECT_FALSE(DialogVisible());
+    });
+}
+
+// The image and its patch chosen together in the dialog (typed as the dialog takes several
+// names): the patched image is shown and sent, and nothing is written.
+TEST_F(TransferOnQt, AnImageChosenWithItsPatchGoesUpPatched) {
+    constexpr int kBlocks = 4;
+    const std::string path = WriteImage(files.Path(), "game.swc", kBlocks);
+    const Bytes file = testsupport::ReadBytes(path);
+    Bytes patched = file;
+    const std::string mark = "PATCHED";
+    std::copy(mark.begin(), mark.end(), patched.begin() + fixture::kCopierHeader + kBlock + 16);
+    const Bytes data(file.begin() + fixture::kCopierHeader, file.end());
+    const Bytes target(patched.begin() + fixture::kCopierHeader, patched.end());
+    const std::string patch = (files.Path() / "FIX.BPS").string();
+    testsupport::WriteBytes(patch, patchtest::WholeTargetBps(data, target));
+    Run([&] {
+        Press("button1");
+        Choose("\"" + path + "\" \"" + patch + "\"");
+        Settle();
+        EXPECT_EQ(ValueLabels(), kImageLabels);
+        EXPECT_EQ(Titles(), Countdown(kBlocks));
+        EXPECT_EQ(CopierFile("wire.bin"), ExpectedWire(patched, kBlocks));
+        EXPECT_EQ(testsupport::ReadBytes(path), file) << "the image was changed";
     });
 }
 

@@ -192,12 +192,13 @@ TEST_F(MainWindowLayout, MembersPointAtTheirViewsAndButtonsAtThePanel) {
     }
 }
 
-TEST_F(MainWindowLayout, FilePanelChoosesOneFileAtATimeAndRepliesToThePanel) {
+// Several files at once: an image with its patches.
+TEST_F(MainWindowLayout, FilePanelChoosesFilesAndRepliesToThePanel) {
     BFilePanel* files = panel->filepanel;
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->PanelMode(), B_OPEN_PANEL);
     EXPECT_EQ(files->NodeFlavors(), static_cast<uint32>(B_FILE_NODE));
-    EXPECT_FALSE(files->AllowsMultipleSelection());
+    EXPECT_TRUE(files->AllowsMultipleSelection());
     EXPECT_FALSE(files->IsModal());
     EXPECT_TRUE(files->HidesWhenDone());
     EXPECT_TRUE(files->StartDirectory().empty());

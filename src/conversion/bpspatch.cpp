@@ -1,0 +1,178 @@
+// BPS: "BPS1", the source size, target size and metadata size as variable-length numbers, the
+// metadata, then actions up to the last 12 bytes, each a number whose low two bits name it and
+// whose rest counts its bytes less one: SourceRead (the source's bytes at the same place),
+// TargetRead (bytes from the patch), SourceCopy and TargetCopy (from a place in the source or in
+// the target made so far, moved from the last one by a signed number). Then the CRC32s of the
+// source, the target and the patch up to its last 4 bytes.
+#include <algorithm>
+
+#include "patchcodec.h"
+
+namespace patchcodec {
+
+namespace {
+
+constexpr std::size_t kMagicLength = 4;  // "BPS1"
+constexpr std::size_t kTrailerLength = 12;
+
+enum Action { kSourceRead, kTargetRead, kSourceCopy, kTargetCopy };
+
+// A relative offset: the low bit the sign, the rest its size. false when it leaves 0..limit.
+bool Move(std::uint64_t encoded, std::uint64_t& place, std::uint64_t limit) {
+    const std::uint64_t distance = encoded >> 1;
+    if ((encoded & 1) != 0) {
+        if (distance > place) {
+            return false;
+        }
+        place -= distance;
+    } else {
+        if (distance > limit - place) {
+            return false;
+        }
+        place += distance;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
+             Bytes* target) {
+    if (patch.size() < kMagicLength + kTrailerLength) {
+        refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
+                          " bytes, too few for a BPS patch's sizes and CRC32s");
+        return false;
+    }
+    const unsigned char* trailer = patch.data() + patch.size() - kTrailerLength;
+    facts.sourceCrc = LittleEndian32(trailer);
+    facts.targetCrc = LittleEndian32(trailer + 4);
+    facts.patchCrc = LittleEndian32(trailer + 8);
+    const std::uint32_t patchCrc = Crc32(patch.first(patch.size() - 4));
+    if (patchCrc != facts.patchCrc) {
+        refusal = Damaged("is damaged: its CRC32 is " + HexCrc(patchCrc) + ", it names " +
+                          HexCrc(facts.patchCrc));
+        return false;
+    }
+    Cursor cursor(patch.subspan(kMagicLength, patch.size() - kMagicLength - kTrailerLength));
+    std::uint64_t metadataSize;
+    ByteView metadata;
+    if (!cursor.Number(facts.sourceSize) || !cursor.Number(facts.targetSize) ||
+        !cursor.Number(metadataSize) || metadataSize > cursor.Left() ||
+        !cursor.Take(metadataSize, metadata)) {
+        refusal = Damaged("is damaged: its sizes and metadata do not fit in it");
+        return false;
+    }
+    facts.metadata.assign(metadata.begin(), metadata.end());
+    if (facts.targetSize > kLargestPatchTarget) {
+        refusal = TooLarge(facts.targetSize);
+        return false;
+    }
+    if (source) {
+        if (Crc32(*source) != facts.sourceCrc) {
+            refusal = {PatchRefusal::Kind::kWrongSource,
+                       "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
+                           "; the data it was given has " + HexCrc(Crc32(*source))};
+            return false;
+        }
+        if (source->size() != facts.sourceSize) {
+            refusal = {PatchRefusal::Kind::kWrongSource,
+                       "is for an image of " + std::to_string(facts.sourceSize) +
+                           " bytes; the data it was given has " + std::to_string(source->size())};
+            return false;
+        }
+    }
+    Bytes made;
+    if (target) {
+        made.resize(facts.targetSize);
+    }
+    std::uint64_t output = 0;
+    std::uint64_t sourcePlace = 0;
+    std::uint64_t targetPlace = 0;
+    while (cursor.Left() > 0) {
+        const std::size_t start = kMagicLength + cursor.Position();
+        std::uint64_t command;
+        if (!cursor.Number(command)) {
+            refusal = Damaged("is damaged: the action at byte " + std::to_string(start) +
+                              " runs into its CRC32s");
+            return false;
+        }
+        const std::uint64_t length = (command >> 2) + 1;
+        const std::string where = " at byte " + std::to_string(start);
+        if (length > facts.targetSize - output) {
+            refusal = Damaged("is damaged: the action" + where + " writes past the target's " +
+                              std::to_string(facts.targetSize) + " bytes");
+            return false;
+        }
+        ++facts.records;
+        switch (command & 3) {
+            case kSourceRead:
+                if (output + length > facts.sourceSize) {
+                    refusal = Damaged("is damaged: the source read" + where +
+                                      " reads past the source's end");
+                    return false;
+                }
+                if (target) {
+                    std::copy_n(source->begin() + output, length, made.begin() + output);
+                }
+                break;
+            case kTargetRead: {
+                ByteView bytes;
+                if (!cursor.Take(length, bytes)) {
+                    refusal =
+                        Damaged("is damaged: the target read" + where + " runs into its CRC32s");
+                    return false;
+                }
+                if (target) {
+                    std::copy(bytes.begin(), bytes.end(), made.begin() + output);
+                }
+                break;
+            }
+            case kSourceCopy:
+            case kTargetCopy: {
+                const bool fromSource = (command & 3) == kSourceCopy;
+                std::uint64_t encoded;
+                std::uint64_t& place = fromSource ? sourcePlace : targetPlace;
+                // A target copy reads only what is made already, one byte ahead of itself at
+                // least; a source copy anywhere in the source.
+                const std::uint64_t limit = fromSource ? facts.sourceSize : output;
+                if (!cursor.Number(encoded) || !Move(encoded, place, limit) ||
+                    (fromSource ? length > limit - place : place >= output)) {
+                    refusal = Damaged(std::string("is damaged: the ") +
+                                      (fromSource ? "source" : "target") + " copy" + where +
+                                      " reads outside the " + (fromSource ? "source" : "target"));
+                    return false;
+                }
+                if (target) {
+                    if (fromSource) {
+                        std::copy_n(source->begin() + place, length, made.begin() + output);
+                    } else {
+                        // Byte by byte: the run may repeat bytes it has just written.
+                        for (std::uint64_t i = 0; i < length; ++i) {
+                            made[output + i] = made[place + i];
+                        }
+                    }
+                }
+                place += length;
+                break;
+            }
+        }
+        output += length;
+    }
+    if (output != facts.targetSize) {
+        refusal = Damaged("is damaged: its actions make " + std::to_string(output) +
+                          " bytes of the " + std::to_string(facts.targetSize) + " it names");
+        return false;
+    }
+    if (target) {
+        const std::uint32_t madeCrc = Crc32(made);
+        if (madeCrc != facts.targetCrc) {
+            refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
+                              HexCrc(facts.targetCrc) + ": the patch or the image is damaged");
+            return false;
+        }
+        *target = std::move(made);
+    }
+    return true;
+}
+
+}  // namespace patchcodec

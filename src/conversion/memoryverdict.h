@@ -1,0 +1,13 @@
+// The verification's verdict on an image held in memory, read through the same code as info
+// --verify reads a file, so that what a patch or a fix leaves is judged as a user's check will
+// judge it.
+#pragma once
+
+#include <string>
+
+#include "imageverification.h"
+#include "patches.h"
+
+// image is a whole file: a copier header in front where its length says so. false with why when
+// the system gives no memory file for it.
+bool VerifyInMemory(ByteView image, Verdict& verdict, std::string& why);

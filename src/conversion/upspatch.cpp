@@ -1,0 +1,110 @@
+// UPS: "UPS1", the source and target sizes as variable-length numbers, then hunks up to the last
+// 12 bytes: a number that skips that many bytes past the last hunk, then bytes XORed into the
+// image up to and with a zero byte. Then the CRC32s of the source, the target and the patch up to
+// its last 4 bytes. The target is as long as the target size says: the source cut to it, or
+// extended with zeros that the hunks XOR into.
+#include <algorithm>
+
+#include "patchcodec.h"
+
+namespace patchcodec {
+
+namespace {
+
+constexpr std::size_t kMagicLength = 4;  // "UPS1"
+constexpr std::size_t kTrailerLength = 12;
+
+}  // namespace
+
+bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
+             Bytes* target) {
+    if (patch.size() < kMagicLength + kTrailerLength) {
+        refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
+                          " bytes, too few for a UPS patch's sizes and CRC32s");
+        return false;
+    }
+    const unsigned char* trailer = patch.data() + patch.size() - kTrailerLength;
+    facts.sourceCrc = LittleEndian32(trailer);
+    facts.targetCrc = LittleEndian32(trailer + 4);
+    facts.patchCrc = LittleEndian32(trailer + 8);
+    const std::uint32_t patchCrc = Crc32(patch.first(patch.size() - 4));
+    if (patchCrc != facts.patchCrc) {
+        refusal = Damaged("is damaged: its CRC32 is " + HexCrc(patchCrc) + ", it names " +
+                          HexCrc(facts.patchCrc));
+        return false;
+    }
+    Cursor cursor(patch.subspan(kMagicLength, patch.size() - kMagicLength - kTrailerLength));
+    if (!cursor.Number(facts.sourceSize) || !cursor.Number(facts.targetSize)) {
+        refusal = Damaged("is damaged: its sizes do not fit in it");
+        return false;
+    }
+    if (facts.targetSize > kLargestPatchTarget) {
+        refusal = TooLarge(facts.targetSize);
+        return false;
+    }
+    if (source) {
+        if (Crc32(*source) != facts.sourceCrc) {
+            refusal = {PatchRefusal::Kind::kWrongSource,
+                       "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
+                           "; the data it was given has " + HexCrc(Crc32(*source))};
+            return false;
+        }
+        if (source->size() != facts.sourceSize) {
+            refusal = {PatchRefusal::Kind::kWrongSource,
+                       "is for an image of " + std::to_string(facts.sourceSize) +
+                           " bytes; the data it was given has " + std::to_string(source->size())};
+            return false;
+        }
+    }
+    Bytes made;
+    if (target) {
+        made.assign(facts.targetSize, 0);
+        std::copy_n(source->begin(), std::min(source->size(), made.size()), made.begin());
+    }
+    std::uint64_t place = 0;
+    while (cursor.Left() > 0) {
+        const std::size_t start = kMagicLength + cursor.Position();
+        std::uint64_t skip;
+        if (!cursor.Number(skip) || place > facts.targetSize || skip > facts.targetSize - place) {
+            refusal = Damaged("is damaged: the hunk at byte " + std::to_string(start) +
+                              " starts past the target's end");
+            return false;
+        }
+        place += skip;
+        ++facts.records;
+        for (;;) {
+            unsigned char change;
+            if (!cursor.Byte(change)) {
+                refusal = Damaged("is damaged: the hunk at byte " + std::to_string(start) +
+                                  " runs into its CRC32s");
+                return false;
+            }
+            if (change == 0) {
+                // The closing zero changes nothing and may lie just past the target's end.
+                ++place;
+                break;
+            }
+            if (place >= facts.targetSize) {
+                refusal = Damaged("is damaged: the hunk at byte " + std::to_string(start) +
+                                  " changes bytes past the target's end");
+                return false;
+            }
+            if (target) {
+                made[place] ^= change;
+            }
+            ++place;
+        }
+    }
+    if (target) {
+        const std::uint32_t madeCrc = Crc32(made);
+        if (madeCrc != facts.targetCrc) {
+            refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
+                              HexCrc(facts.targetCrc) + ": the patch or the image is damaged");
+            return false;
+        }
+        *target = std::move(made);
+    }
+    return true;
+}
+
+}  // namespace patchcodec
