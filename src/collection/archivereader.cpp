@@ -11,6 +11,7 @@
 #include "filekinds.h"
 #include "gzipfile.h"
 #include "membercopy.h"
+#include "zipextents.h"
 
 namespace {
 
@@ -129,6 +130,12 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
             return false;
         }
         return true;
+    }
+    // Checked before libarchive reads a member: it would inflate the shared bytes once for each.
+    if (ZipMembersOverlap(fd)) {
+        failure = {ArchiveFailure::Kind::kNotAnArchive,
+                   path + ": ZIP: members overlap (a zip bomb?)"};
+        return false;
     }
     state.reader.reset(archive_read_new());
     archive* reader = state.reader.get();

@@ -27,8 +27,10 @@ struct ArchiveMember {
 struct ArchiveFailure {
     enum class Kind {
         kNone,
-        kNotAnArchive,  // not of the form its name says, or damaged where it says what it holds
-        kDamaged,       // a member's data cannot be read or does not match the CRC stored with it
+        // not of the form its name says, damaged where it says what it holds, or laid out as no
+        // writer lays one out (members that overlap)
+        kNotAnArchive,
+        kDamaged,  // a member's data cannot be read or does not match the CRC stored with it
         kEncrypted,
         kTooLarge,
         kNoSuchMember,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -359,6 +360,22 @@ TEST(Archive, IsLeftAsItWas) {
     EXPECT_EQ(statusAfter.st_mtim.tv_sec, statusBefore.st_mtim.tv_sec);
     EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
     EXPECT_TRUE(ReadText(archive.Path()) == before);
+}
+
+// Each member's data runs over the headers of the ones after it into one shared block: read, it
+// would unpack that block once per member. The zip's own directory shows it before any inflate.
+TEST(OverlappingZip, IsRefusedBeforeAnyMemberIsInflated) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "bomb.zip");
+    archivetest::WriteOverlappingZip(archive.Path(), 8, std::size_t{48} << 20);
+    const auto start = std::chrono::steady_clock::now();
+    ArchiveFailure failure;
+    EXPECT_EQ(archive.List(failure).size(), 0u);
+    EXPECT_EQ(failure.kind, ArchiveFailure::Kind::kNotAnArchive);
+    EXPECT_EQ(failure.message, archive.Path() + ": ZIP: members overlap (a zip bomb?)");
+    EXPECT_EQ(archive.Read("m1.sfc", failure), "");
+    EXPECT_EQ(failure.message, archive.Path() + ": ZIP: members overlap (a zip bomb?)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST(MemberPath, IsTheArchiveAndTheMemberWithAColon) {

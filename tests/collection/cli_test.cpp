@@ -133,6 +133,19 @@ TEST(InfoOnAnArchive, RefusesADamagedMemberByItsNameAndReadsTheOthers) {
     EXPECT_EQ(shown, 2u) << run.out;
 }
 
+TEST(InfoOnAnArchive, RefusesAZipOfOverlappingMembersAndReadsTheOthers) {
+    TempDir directory;
+    const std::string bomb = directory.File("bomb.zip");
+    archivetest::WriteOverlappingZip(bomb, 8, std::size_t{48} << 20);
+    const std::string image = directory.File("lorom.smc");
+    Write(image, kLoRom);
+    const ProgramRun run = Cli({"info", "--hash", bomb, image});
+    EXPECT_EQ(run.status, kExitImageNotOpened);
+    EXPECT_EQ(run.err, "dravlet-cli info: " + bomb + ": ZIP: members overlap (a zip bomb?)\n");
+    EXPECT_NE(run.out.find("File: " + bomb + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Title: LOROM GAME"), std::string::npos) << run.out;
+}
+
 TEST(InfoOnAnArchive, RefusesAFileThatIsNoArchive) {
     TempDir directory;
     const std::string zip = directory.File("set.zip");

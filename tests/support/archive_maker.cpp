@@ -2,8 +2,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +92,121 @@ std::size_t OffsetOf(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("the bytes are not stored as they are in " + path);
     }
     return offset;
+}
+
+namespace {
+
+void Put16(std::string& to, std::uint32_t value) {
+    to.push_back(static_cast<char>(value & 0xFF));
+    to.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void Put32(std::string& to, std::uint32_t value) {
+    Put16(to, value & 0xFFFF);
+    Put16(to, value >> 16);
+}
+
+// sharedBytes zero bytes as one raw deflate stream, its last block final.
+std::string DeflatedZeros(std::size_t sharedBytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("zlib cannot deflate");
+    }
+    std::string zeros(sharedBytes, '\0');
+    std::string out(deflateBound(&stream, zeros.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
+    stream.avail_in = static_cast<uInt>(zeros.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        throw std::runtime_error("zlib did not finish the shared block");
+    }
+    return out;
+}
+
+}  // namespace
+
+void WriteOverlappingZip(const std::string& path, std::size_t count, std::size_t sharedBytes) {
+    const std::string kernel = DeflatedZeros(sharedBytes);
+    // Built from the last member back: a member's CRC covers the headers of the ones after it.
+    std::vector<std::string> headers(count);
+    std::vector<std::uint32_t> crcs(count);
+    std::vector<std::uint32_t> packed(count);
+    std::vector<std::uint32_t> unpacked(count);
+    std::string quoted;              // the headers after the member, as its data unpacks them
+    std::uint32_t quotedPacked = 0;  // their stored blocks, as its data holds them
+    const std::string zeros(sharedBytes, '\0');
+    for (std::size_t i = count; i-- > 0;) {
+        std::uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(quoted.data()),
+                                  static_cast<uInt>(quoted.size()));
+        crcs[i] = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()),
+                        static_cast<uInt>(zeros.size()));
+        packed[i] = quotedPacked + static_cast<std::uint32_t>(kernel.size());
+        unpacked[i] = static_cast<std::uint32_t>(quoted.size() + sharedBytes);
+        const std::string name = "m" + std::to_string(i + 1) + ".sfc";
+        std::string& header = headers[i];
+        Put32(header, 0x04034B50);
+        Put16(header, 20);  // the version needed to extract
+        Put16(header, 0);   // flags
+        Put16(header, 8);   // deflated
+        Put32(header, 0);   // time and date
+        Put32(header, crcs[i]);
+        Put32(header, packed[i]);
+        Put32(header, unpacked[i]);
+        Put16(header, static_cast<std::uint32_t>(name.size()));
+        Put16(header, 0);
+        header += name;
+        // The member before quotes this header in a stored block: 5 bytes of its own, then the header.
+        quoted = header + quoted;
+        quotedPacked += 5 + static_cast<std::uint32_t>(header.size());
+    }
+    std::string zip;
+    std::vector<std::uint32_t> offsets(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        offsets[i] = static_cast<std::uint32_t>(zip.size());
+        zip += headers[i];
+        if (i + 1 < count) {
+            const auto length = static_cast<std::uint32_t>(headers[i + 1].size());
+            zip.push_back('\0');
+            Put16(zip, length);
+            Put16(zip, ~length & 0xFFFF);
+        }
+    }
+    zip += kernel;
+    const auto directoryStart = static_cast<std::uint32_t>(zip.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string name = headers[i].substr(30);
+        Put32(zip, 0x02014B50);
+        Put16(zip, 20);  // made by
+        Put16(zip, 20);  // needed to extract
+        Put16(zip, 0);
+        Put16(zip, 8);
+        Put32(zip, 0);
+        Put32(zip, crcs[i]);
+        Put32(zip, packed[i]);
+        Put32(zip, unpacked[i]);
+        Put16(zip, static_cast<std::uint32_t>(name.size()));
+        Put16(zip, 0);  // extra field
+        Put16(zip, 0);  // comment
+        Put16(zip, 0);  // disk
+        Put16(zip, 0);  // internal attributes
+        Put32(zip, 0);  // external attributes
+        Put32(zip, offsets[i]);
+        zip += name;
+    }
+    const auto directorySize = static_cast<std::uint32_t>(zip.size()) - directoryStart;
+    Put32(zip, 0x06054B50);
+    Put16(zip, 0);
+    Put16(zip, 0);
+    Put16(zip, static_cast<std::uint32_t>(count));
+    Put16(zip, static_cast<std::uint32_t>(count));
+    Put32(zip, directorySize);
+    Put32(zip, directoryStart);
+    Put16(zip, 0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
 }
 
 }  // namespace archivetest

@@ -26,4 +26,10 @@ void WriteArchive(const std::string& path, Form form, const std::vector<Member>&
 // there (as in an archive whose data is packed).
 std::size_t OffsetOf(const std::string& path, const std::string& bytes);
 
+// A zip bomb of overlapping members: one deflated block of shared bytes (all zero) at the end,
+// and members 1 to count before it, each member's deflated data quoting the local headers of the
+// members after it (as stored deflate blocks) and then running on into the shared block. Each
+// member unpacks to the headers after it and the whole shared block; every CRC and size holds.
+void WriteOverlappingZip(const std::string& path, std::size_t count, std::size_t sharedBytes);
+
 }  // namespace archivetest
