@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,11 @@ struct ArchiveReader::State {
     ArchiveMember member;
     // A member whose data has not been read to its end yet.
     bool dataLeft = false;
+    // What the members read so far unpacked to, against what the archive may unpack to.
+    std::uint64_t unpacked = 0;
+    std::uint64_t unpackBound = kLargestArchiveUnpack;
+    // The pass went past that bound: it is at its end.
+    bool overBound = false;
 
     std::string Shown() const { return MemberPath(path, member.name); }
 
@@ -55,6 +61,28 @@ struct ArchiveReader::State {
         return Refusal(ArchiveFailure::Kind::kTooLarge,
                        " is larger than any Super NES image (" + MegabytesText(bytes) +
                            ", more than " + MegabytesText(kLargestMember) + "): it was not read");
+    }
+
+    // The bytes the current member can still unpack to: within its own bound and the archive's.
+    std::uint64_t MemberLimit() const {
+        return std::min(kLargestMember, unpackBound - std::min(unpacked, unpackBound));
+    }
+
+    // A member that stopped at MemberLimit because of the archive's bound, length bytes in.
+    bool PastArchiveBound(std::uint64_t length) const {
+        return length <= kLargestMember && unpacked + length > unpackBound;
+    }
+
+    // The archive refused, its members having unpacked to more than its bound with the current
+    // one, length bytes in; the pass ends.
+    ArchiveFailure ArchiveTooLarge(std::uint64_t length) {
+        overBound = true;
+        return {ArchiveFailure::Kind::kArchiveTooLarge,
+                path + ": its members unpack to more than an archive of its size may (" +
+                    MegabytesText(unpacked + length) + " with " + member.name + ", against " +
+                    MegabytesText(unpackBound) + ": " + std::to_string(kLargestUnpackRatio) +
+                    " times its size, at most " + MegabytesText(kLargestArchiveUnpack) +
+                    "); a zip bomb? It was not read further"};
     }
 
     ArchiveFailure NotHeld(const std::string& reason) const {
@@ -78,7 +106,7 @@ struct ArchiveReader::State {
     }
 
     // The current member's data from libarchive into copy, to its end; its length in length.
-    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) const {
+    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) {
         length = 0;
         std::string reason;
         for (;;) {
@@ -97,8 +125,8 @@ struct ArchiveReader::State {
                 return false;
             }
             const std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
-            if (end > kLargestMember) {
-                failure = TooLarge(end);
+            if (end > MemberLimit()) {
+                failure = PastArchiveBound(end) ? ArchiveTooLarge(end) : TooLarge(end);
                 return false;
             }
             if (!copy.Write(static_cast<std::uint64_t>(offset), block, count, reason)) {
@@ -123,6 +151,12 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
     state.path = path;
     state.fd = fd;
     failure = {};
+    struct stat status;
+    if (fstat(fd, &status) == 0) {
+        state.unpackBound =
+            std::min(kLargestArchiveUnpack,
+                     static_cast<std::uint64_t>(status.st_size) * kLargestUnpackRatio);
+    }
     if (KindOfName(path) == FileKind::kGzip) {
         state.gzip = true;
         if (!IsGzipFile(fd)) {
@@ -160,6 +194,9 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
 bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
     failure = {};
     State& state = *fState;
+    if (state.overBound) {
+        return false;
+    }
     if (state.gzip) {
         if (state.gzipMemberGiven) {
             return false;
@@ -214,6 +251,10 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
         failure = state.TooLarge(*state.member.size);
         return FileDescriptor();
     }
+    if (state.member.size && *state.member.size > state.MemberLimit()) {
+        failure = state.ArchiveTooLarge(*state.member.size);
+        return FileDescriptor();
+    }
     MemberCopy copy;
     std::string reason;
     if (!copy.Create(reason)) {
@@ -222,7 +263,7 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
     }
     std::uint64_t length = 0;
     if (state.gzip) {
-        switch (UnpackGzip(state.fd, copy, kLargestMember, length, reason)) {
+        switch (UnpackGzip(state.fd, copy, state.MemberLimit(), length, reason)) {
             case GzipResult::kDone:
                 break;
             case GzipResult::kDamaged:
@@ -230,7 +271,8 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
                                         " is damaged (" + reason + "): it was not read");
                 return FileDescriptor();
             case GzipResult::kTooLarge:
-                failure = state.TooLarge(length);
+                failure = state.PastArchiveBound(length) ? state.ArchiveTooLarge(length)
+                                                         : state.TooLarge(length);
                 return FileDescriptor();
             case GzipResult::kSystem:
                 failure = state.NotHeld(reason);
@@ -243,6 +285,7 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
             return FileDescriptor();
         }
     }
+    state.unpacked += length;
     FileDescriptor sealed = copy.Seal(std::max(length, state.member.size.value_or(0)), reason);
     if (!sealed.IsOpen()) {
         failure = state.NotHeld(reason);

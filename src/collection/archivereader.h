@@ -16,6 +16,12 @@
 // reading it would only take memory.
 constexpr std::uint64_t kLargestMember = std::uint64_t{64} << 20;
 
+// What one pass over an archive may unpack into the copies of its members, all of them together:
+// a few images' worth, and no more than 1024 times the archive's own size (deflate of the most
+// uniform data gets near that ratio, images nowhere near it). Past it the archive is a bomb.
+constexpr std::uint64_t kLargestArchiveUnpack = 8 * kLargestMember;
+constexpr std::uint64_t kLargestUnpackRatio = 1024;
+
 // A regular member: its path inside the archive and, where the archive records it, its size.
 struct ArchiveMember {
     std::string name;
@@ -33,6 +39,7 @@ struct ArchiveFailure {
         kDamaged,  // a member's data cannot be read or does not match the CRC stored with it
         kEncrypted,
         kTooLarge,
+        kArchiveTooLarge,  // its members together unpack to more than the archive's bound
         kNoSuchMember,
         kSystem,  // the system refused a read, or the memory for the member's copy
     };
@@ -60,7 +67,9 @@ public:
 
     // The member NextMember moved to, read whole into a sealed anonymous memory file (its position
     // at the start). None, with failure, when it is encrypted, larger than kLargestMember,
-    // damaged or its data does not match its stored CRC.
+    // damaged or its data does not match its stored CRC; or when it takes the pass past its bound
+    // (kLargestArchiveUnpack, kLargestUnpackRatio): failure then refuses the archive, and the pass
+    // is at its end.
     FileDescriptor ReadMember(ArchiveFailure& failure);
 
 private:

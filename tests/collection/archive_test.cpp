@@ -378,6 +378,99 @@ TEST(OverlappingZip, IsRefusedBeforeAnyMemberIsInflated) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
+// What one pass read: each member's name and its bytes, or the refusal's kind and message.
+struct PassRead {
+    std::vector<std::string> read;
+    ArchiveFailure refused;
+    ArchiveFailure end;
+};
+
+PassRead ReadWholePass(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ArchiveReader reader;
+    PassRead pass;
+    if (reader.Open(fd, path, pass.end)) {
+        ArchiveMember member;
+        while (reader.NextMember(member, pass.end)) {
+            ArchiveFailure failure;
+            if (reader.ReadMember(failure).IsOpen()) {
+                pass.read.push_back(member.name);
+            } else {
+                pass.refused = failure;
+            }
+        }
+    }
+    close(fd);
+    return pass;
+}
+
+std::string Mebibytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+// A pass over an archive stops where its members have unpacked to more than 1024 times its size
+// or 512 MiB, whichever is less: the member that went past is refused with the figures, and no
+// member after it is read.
+TEST(ArchiveBound, SevenZipOfZerosStopsAtItsSizeTimes1024) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "zeros.7z");
+    // LZMA packs zeros far beyond 1024 to 1: the declared size alone is past the bound.
+    archive.Write(Form::kSevenZip,
+                  {{"zeros1.sfc", std::string(16 << 20, '\0')}, {"zeros2.sfc", "x"}});
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read, std::vector<std::string>{});
+    EXPECT_EQ(pass.refused.kind, ArchiveFailure::Kind::kArchiveTooLarge);
+    EXPECT_EQ(pass.refused.message,
+              archive.Path() + ": its members unpack to more than an archive of its size may " +
+                  "(16 MiB with zeros1.sfc, against " + Mebibytes(FileSize(archive.Path()) * 1024) +
+                  ": 1024 times its size, at most 512 MiB); a zip bomb? It was not read further");
+    EXPECT_EQ(pass.end.kind, ArchiveFailure::Kind::kNone) << "the refusal is told once";
+}
+
+// gzip records no size to trust beforehand: the bound holds as the data comes.
+TEST(ArchiveBound, GzipOfZerosStopsAsItIsUnpacked) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "zeros.gz");
+    archive.Write(Form::kGzip, {{"zeros", std::string(32 << 20, '\0')}});
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read, std::vector<std::string>{});
+    EXPECT_EQ(pass.refused.kind, ArchiveFailure::Kind::kArchiveTooLarge) << pass.refused.message;
+    EXPECT_EQ(
+        pass.refused.message.rfind(
+            archive.Path() + ": its members unpack to more than an archive of its size may (", 0),
+        0u)
+        << pass.refused.message;
+    EXPECT_NE(pass.refused.message.find(", against " + Mebibytes(FileSize(archive.Path()) * 1024) +
+                                        ": 1024 times"),
+              std::string::npos)
+        << pass.refused.message;
+}
+
+// Nine members of 57 MiB, each well within the bound of a member and packed at under 200 to 1:
+// the ninth takes the pass past 512 MiB.
+TEST(ArchiveBound, ZipPastEightMembersBoundStopsAt512Mebibytes) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "copies.zip");
+    std::string bytes = synthetic::Pattern(std::size_t{256} << 10, 8);
+    bytes.resize(std::size_t{57} << 20, '\0');
+    archivetest::WriteZipOfCopies(archive.Path(), 9, bytes);
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read,
+              (std::vector<std::string>{"copy1.sfc", "copy2.sfc", "copy3.sfc", "copy4.sfc",
+                                        "copy5.sfc", "copy6.sfc", "copy7.sfc", "copy8.sfc"}));
+    EXPECT_EQ(pass.refused.message,
+              archive.Path() +
+                  ": its members unpack to more than an archive of its size may (513 MiB with "
+                  "copy9.sfc, against 512 MiB: 1024 times its size, at most 512 MiB); a zip bomb? "
+                  "It was not read further");
+    EXPECT_EQ(pass.end.kind, ArchiveFailure::Kind::kNone);
+}
+
 TEST(MemberPath, IsTheArchiveAndTheMemberWithAColon) {
     EXPECT_EQ(MemberPath("roms/set.zip", "sub/Game.sfc"), "roms/set.zip:sub/Game.sfc");
 }

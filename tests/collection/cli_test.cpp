@@ -38,12 +38,16 @@ std::string BytesOf(const fixture::Image& image) {
     return ReadText(image.WriteTo(staging.Path(), "image"));
 }
 
-// Images of different layouts, so that a member shown as another would be seen.
+// Images of different layouts, so that a member shown as another would be seen. Their data is
+// a pattern, as a real image's is nowhere near all zero: zeros would pack beyond the ratio an
+// archive may unpack to.
 const std::string kLoRom = BytesOf(
     fixture::Image(fixture::kHeadered8Mbit)
+        .Bytes(fixture::kCopierHeader, synthetic::Pattern(fixture::kHeaderless8Mbit, 11))
         .Header(fixture::kHeaderedLoRomHeader, {.title = "LOROM GAME", .sizeExponent = 10}));
 const std::string kHiRom = BytesOf(
     fixture::Image(fixture::kHeaderless8Mbit)
+        .Bytes(0, synthetic::Pattern(fixture::kHeaderless8Mbit, 12))
         .ChecksumPair(fixture::kHeaderlessChecksumPair, 0, 0xFFFF)
         .Header(fixture::kHeaderlessHiRomHeader, {.title = "HIROM GAME", .sizeExponent = 10}));
 

@@ -106,107 +106,138 @@ void Put32(std::string& to, std::uint32_t value) {
     Put16(to, value >> 16);
 }
 
-// sharedBytes zero bytes as one raw deflate stream, its last block final.
-std::string DeflatedZeros(std::size_t sharedBytes) {
+// bytes as one raw deflate stream, its last block final.
+std::string Deflated(const std::string& bytes) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::runtime_error("zlib cannot deflate");
     }
-    std::string zeros(sharedBytes, '\0');
-    std::string out(deflateBound(&stream, zeros.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(zeros.data());
-    stream.avail_in = static_cast<uInt>(zeros.size());
+    std::string in = bytes;
+    std::string out(deflateBound(&stream, in.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = static_cast<uInt>(out.size());
     const int status = deflate(&stream, Z_FINISH);
     out.resize(stream.total_out);
     deflateEnd(&stream);
     if (status != Z_STREAM_END) {
-        throw std::runtime_error("zlib did not finish the shared block");
+        throw std::runtime_error("zlib did not finish the stream");
     }
     return out;
 }
 
-}  // namespace
+std::uint32_t Crc32(const std::string& bytes) {
+    return static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
 
-void WriteOverlappingZip(const std::string& path, std::size_t count, std::size_t sharedBytes) {
-    const std::string kernel = DeflatedZeros(sharedBytes);
-    // Built from the last member back: a member's CRC covers the headers of the ones after it.
-    std::vector<std::string> headers(count);
-    std::vector<std::uint32_t> crcs(count);
-    std::vector<std::uint32_t> packed(count);
-    std::vector<std::uint32_t> unpacked(count);
-    std::string quoted;              // the headers after the member, as its data unpacks them
-    std::uint32_t quotedPacked = 0;  // their stored blocks, as its data holds them
-    const std::string zeros(sharedBytes, '\0');
-    for (std::size_t i = count; i-- > 0;) {
-        std::uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(quoted.data()),
-                                  static_cast<uInt>(quoted.size()));
-        crcs[i] = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()),
-                        static_cast<uInt>(zeros.size()));
-        packed[i] = quotedPacked + static_cast<std::uint32_t>(kernel.size());
-        unpacked[i] = static_cast<std::uint32_t>(quoted.size() + sharedBytes);
-        const std::string name = "m" + std::to_string(i + 1) + ".sfc";
-        std::string& header = headers[i];
-        Put32(header, 0x04034B50);
-        Put16(header, 20);  // the version needed to extract
-        Put16(header, 0);   // flags
-        Put16(header, 8);   // deflated
-        Put32(header, 0);   // time and date
-        Put32(header, crcs[i]);
-        Put32(header, packed[i]);
-        Put32(header, unpacked[i]);
-        Put16(header, static_cast<std::uint32_t>(name.size()));
-        Put16(header, 0);
-        header += name;
-        // The member before quotes this header in a stored block: 5 bytes of its own, then the header.
-        quoted = header + quoted;
-        quotedPacked += 5 + static_cast<std::uint32_t>(header.size());
-    }
-    std::string zip;
-    std::vector<std::uint32_t> offsets(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        offsets[i] = static_cast<std::uint32_t>(zip.size());
-        zip += headers[i];
-        if (i + 1 < count) {
-            const auto length = static_cast<std::uint32_t>(headers[i + 1].size());
-            zip.push_back('\0');
-            Put16(zip, length);
-            Put16(zip, ~length & 0xFFFF);
-        }
-    }
-    zip += kernel;
+// The fields a local header and its central directory entry share, from the version needed to
+// the name's length (no extra field follows).
+void PutCommonFields(std::string& to, std::uint32_t crc, std::uint32_t packed,
+                     std::uint32_t unpacked, const std::string& name) {
+    Put16(to, 20);  // the version needed to extract
+    Put16(to, 0);   // flags
+    Put16(to, 8);   // deflated
+    Put32(to, 0);   // time and date
+    Put32(to, crc);
+    Put32(to, packed);
+    Put32(to, unpacked);
+    Put16(to, static_cast<std::uint32_t>(name.size()));
+    Put16(to, 0);
+}
+
+struct CentralEntry {
+    std::string name;
+    std::uint32_t crc;
+    std::uint32_t packed;
+    std::uint32_t unpacked;
+    std::uint32_t offset;
+};
+
+// The central directory of entries and the record that ends the zip, appended to zip.
+void PutDirectory(std::string& zip, const std::vector<CentralEntry>& entries) {
     const auto directoryStart = static_cast<std::uint32_t>(zip.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string name = headers[i].substr(30);
+    for (const CentralEntry& entry : entries) {
         Put32(zip, 0x02014B50);
         Put16(zip, 20);  // made by
-        Put16(zip, 20);  // needed to extract
-        Put16(zip, 0);
-        Put16(zip, 8);
-        Put32(zip, 0);
-        Put32(zip, crcs[i]);
-        Put32(zip, packed[i]);
-        Put32(zip, unpacked[i]);
-        Put16(zip, static_cast<std::uint32_t>(name.size()));
-        Put16(zip, 0);  // extra field
+        PutCommonFields(zip, entry.crc, entry.packed, entry.unpacked, entry.name);
         Put16(zip, 0);  // comment
         Put16(zip, 0);  // disk
         Put16(zip, 0);  // internal attributes
         Put32(zip, 0);  // external attributes
-        Put32(zip, offsets[i]);
-        zip += name;
+        Put32(zip, entry.offset);
+        zip += entry.name;
     }
     const auto directorySize = static_cast<std::uint32_t>(zip.size()) - directoryStart;
     Put32(zip, 0x06054B50);
     Put16(zip, 0);
     Put16(zip, 0);
-    Put16(zip, static_cast<std::uint32_t>(count));
-    Put16(zip, static_cast<std::uint32_t>(count));
+    Put16(zip, static_cast<std::uint32_t>(entries.size()));
+    Put16(zip, static_cast<std::uint32_t>(entries.size()));
     Put32(zip, directorySize);
     Put32(zip, directoryStart);
     Put16(zip, 0);
+}
+
+}  // namespace
+
+void WriteOverlappingZip(const std::string& path, std::size_t count, std::size_t sharedBytes) {
+    const std::string zeros(sharedBytes, '\0');
+    const std::string kernel = Deflated(zeros);
+    const std::uint32_t zerosCrc = Crc32(zeros);
+    // Built from the last member back: a member's CRC covers the headers of the ones after it.
+    std::vector<std::string> headers(count);
+    std::vector<CentralEntry> entries(count);
+    std::string quoted;              // the headers after the member, as its data unpacks them
+    std::uint32_t quotedPacked = 0;  // their stored blocks, as its data holds them
+    for (std::size_t i = count; i-- > 0;) {
+        CentralEntry& entry = entries[i];
+        entry.name = "m" + std::to_string(i + 1) + ".sfc";
+        entry.crc = static_cast<std::uint32_t>(
+            crc32_combine(Crc32(quoted), zerosCrc, static_cast<z_off_t>(sharedBytes)));
+        entry.packed = quotedPacked + static_cast<std::uint32_t>(kernel.size());
+        entry.unpacked = static_cast<std::uint32_t>(quoted.size() + sharedBytes);
+        std::string& header = headers[i];
+        Put32(header, 0x04034B50);
+        PutCommonFields(header, entry.crc, entry.packed, entry.unpacked, entry.name);
+        header += entry.name;
+        // The member before quotes this header in a stored block: 5 bytes of its own, then the
+        // header.
+        quoted = header + quoted;
+        quotedPacked += 5 + static_cast<std::uint32_t>(header.size());
+    }
+    std::string zip;
+    for (std::size_t i = 0; i < count; ++i) {
+        entries[i].offset = static_cast<std::uint32_t>(zip.size());
+        zip += headers[i];
+        if (i + 1 < count) {
+            const auto length = static_cast<std::uint32_t>(headers[i + 1].size());
+            zip.push_back('\0');  // a stored block, not the last
+            Put16(zip, length);
+            Put16(zip, ~length & 0xFFFF);
+        }
+    }
+    zip += kernel;
+    PutDirectory(zip, entries);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
 }
 
+void WriteZipOfCopies(const std::string& path, std::size_t count, const std::string& bytes) {
+    const std::string packed = Deflated(bytes);
+    const std::uint32_t crc = Crc32(bytes);
+    std::string zip;
+    std::vector<CentralEntry> entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        CentralEntry entry{
+            "copy" + std::to_string(i + 1) + ".sfc", crc, static_cast<std::uint32_t>(packed.size()),
+            static_cast<std::uint32_t>(bytes.size()), static_cast<std::uint32_t>(zip.size())};
+        Put32(zip, 0x04034B50);
+        PutCommonFields(zip, entry.crc, entry.packed, entry.unpacked, entry.name);
+        zip += entry.name + packed;
+        entries.push_back(std::move(entry));
+    }
+    PutDirectory(zip, entries);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
+}
 }  // namespace archivetest

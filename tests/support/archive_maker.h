@@ -32,4 +32,8 @@ std::size_t OffsetOf(const std::string& path, const std::string& bytes);
 // member unpacks to the headers after it and the whole shared block; every CRC and size holds.
 void WriteOverlappingZip(const std::string& path, std::size_t count, std::size_t sharedBytes);
 
+// A zip of count members, copy1.sfc to copyN.sfc, each holding bytes, deflated once by zlib and
+// stored count times: an archive that unpacks to far more than bsdtar could make quickly.
+void WriteZipOfCopies(const std::string& path, std::size_t count, const std::string& bytes);
+
 }  // namespace archivetest
