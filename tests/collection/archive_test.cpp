@@ -209,6 +209,20 @@ TEST(GzipFile, HoldsOneMemberNamedAfterIt) {
     EXPECT_EQ(archive.Read("Game (USA).SFC", failure), kImageA) << failure.message;
 }
 
+// gzip writes one stream per file it is given, and `cat a.gz b.gz` is a gzip file too: gunzip
+// reads it to the end of the last.
+TEST(GzipFile, OfTwoStreamsReadsToTheEndOfTheLast) {
+    testsupport::TempDir directory;
+    Archive first(directory, "first.gz");
+    Archive second(directory, "second.gz");
+    first.Write(Form::kGzip, {{"first", kImageA}});
+    second.Write(Form::kGzip, {{"second", kImageC}});
+    Archive both(directory, "both.sfc.gz");
+    Replace(both.Path(), ReadText(first.Path()) + ReadText(second.Path()));
+    ArchiveFailure failure;
+    EXPECT_TRUE(both.Read("both.sfc", failure) == kImageA + kImageC) << failure.message;
+}
+
 // gzip records no size the reader can trust beforehand: the bound holds as the data comes.
 TEST(GzipFile, OverTheBoundIsRefusedAsItIsRead) {
     testsupport::TempDir directory;
