@@ -12,6 +12,7 @@
 #include "filekinds.h"
 #include "gzipfile.h"
 #include "membercopy.h"
+#include "sevenzipcoders.h"
 #include "zipextents.h"
 
 namespace {
@@ -22,6 +23,14 @@ constexpr std::size_t kArchiveBlock = 1 << 16;
 struct ArchiveFree {
     void operator()(archive* reader) const { archive_read_free(reader); }
 };
+
+std::atomic<const std::atomic<int>*> gStopRequest{nullptr};
+
+// The signal that asked the program to stop, or 0.
+int StopRequested() {
+    const std::atomic<int>* request = gStopRequest.load();
+    return request != nullptr ? request->load() : 0;
+}
 
 std::string MegabytesText(std::uint64_t bytes) {
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
@@ -85,6 +94,11 @@ struct ArchiveReader::State {
                     "); a zip bomb? It was not read further"};
     }
 
+    ArchiveFailure Interrupted(int signal) const {
+        return {ArchiveFailure::Kind::kInterrupted,
+                path + ": its read was interrupted (" + strsignal(signal) + ")"};
+    }
+
     ArchiveFailure NotHeld(const std::string& reason) const {
         return Refusal(ArchiveFailure::Kind::kSystem,
                        ": its data could not be held in memory (" + reason + ")");
@@ -94,14 +108,23 @@ struct ArchiveReader::State {
     // member then reads as "Truncated 7-Zip file body"; libarchive bug reports 2106 and 2245): the
     // data of a member passed over is read through instead. A 7-Zip archive's data is one
     // stream that a skip unpacks as well, so this costs no more; a zip's members are skipped.
-    void PassOverData() {
+    // The data is decoded into libarchive's own buffer and dropped there: it takes no memory of
+    // the member's size. False, with failure, when the program was asked to stop meanwhile.
+    bool PassOverData(ArchiveFailure& failure) {
         if (!dataLeft || archive_format(reader.get()) != ARCHIVE_FORMAT_7ZIP) {
-            return;
+            return true;
         }
         const void* block = nullptr;
         std::size_t count = 0;
         la_int64_t offset = 0;
-        while (archive_read_data_block(reader.get(), &block, &count, &offset) == ARCHIVE_OK) {
+        for (;;) {
+            if (const int signal = StopRequested()) {
+                failure = Interrupted(signal);
+                return false;
+            }
+            if (archive_read_data_block(reader.get(), &block, &count, &offset) != ARCHIVE_OK) {
+                return true;
+            }
         }
     }
 
@@ -110,6 +133,10 @@ struct ArchiveReader::State {
         length = 0;
         std::string reason;
         for (;;) {
+            if (const int signal = StopRequested()) {
+                failure = Interrupted(signal);
+                return false;
+            }
             const void* block = nullptr;
             std::size_t count = 0;
             la_int64_t offset = 0;
@@ -137,6 +164,10 @@ struct ArchiveReader::State {
         }
     }
 };
+
+void WatchArchiveReadsFor(const std::atomic<int>* stopRequest) {
+    gStopRequest.store(stopRequest);
+}
 
 ArchiveReader::ArchiveReader() = default;
 ArchiveReader::~ArchiveReader() = default;
@@ -170,6 +201,16 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
         failure = {ArchiveFailure::Kind::kNotAnArchive,
                    path + ": ZIP: members overlap (a zip bomb?)"};
         return false;
+    }
+    if (IsSevenZipFile(fd)) {
+        const std::optional<std::uint64_t> coder = LargestSevenZipCoder(fd, kLargestCoderMemory);
+        if (coder && *coder > kLargestCoderMemory) {
+            failure = {ArchiveFailure::Kind::kNotAnArchive,
+                       path + ": 7-Zip: a coder asks for " + MegabytesText(*coder) +
+                           " of memory, more than the " + MegabytesText(kLargestCoderMemory) +
+                           " an archive of images needs: it was not unpacked"};
+            return false;
+        }
     }
     state.reader.reset(archive_read_new());
     archive* reader = state.reader.get();
@@ -207,7 +248,9 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
         return true;
     }
     for (;;) {
-        state.PassOverData();
+        if (!state.PassOverData(failure)) {
+            return false;
+        }
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(state.reader.get(), &entry);
         if (status == ARCHIVE_EOF) {

@@ -485,6 +485,45 @@ TEST(ArchiveBound, ZipPastEightMembersBoundStopsAt512Mebibytes) {
     EXPECT_EQ(pass.end.kind, ArchiveFailure::Kind::kNone);
 }
 
+// A 7z whose coder claims a dictionary far beyond what its data needs still unpacks, taking
+// memory as the dictionary fills: it is refused from its headers before any decoding, whether
+// the claim stands in a plain header (one member) or in the coder of a packed one (several).
+struct DictionaryCase {
+    const char* name;
+    std::size_t members;
+    unsigned char headerForm;
+};
+
+class SevenZipDictionary : public testing::TestWithParam<DictionaryCase> {};
+
+TEST_P(SevenZipDictionary, OverTheBoundIsRefusedBeforeDecoding) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "huge.7z");
+    std::vector<Member> members;
+    for (std::size_t i = 0; i < GetParam().members; ++i) {
+        members.push_back({"m" + std::to_string(i) + ".sfc", synthetic::Pattern(65536, 20 + i)});
+    }
+    archive.Write(Form::kSevenZip, members);
+    // 256 MiB, the largest dictionary taken, still reads; one byte more does not.
+    ASSERT_EQ(archivetest::SetSevenZipDictionary(archive.Path(), 256u << 20),
+              GetParam().headerForm);
+    ArchiveFailure failure;
+    EXPECT_EQ(archive.Read("m0.sfc", failure), members[0].bytes) << failure.message;
+    archivetest::SetSevenZipDictionary(archive.Path(), 0xFFFFFFFF);
+    EXPECT_EQ(archive.Read("m0.sfc", failure), "");
+    EXPECT_EQ(failure.kind, ArchiveFailure::Kind::kNotAnArchive);
+    EXPECT_EQ(failure.message, archive.Path() +
+                                   ": 7-Zip: a coder asks for 4096 MiB of memory, more than the "
+                                   "256 MiB an archive of images needs: it was not unpacked");
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderForms, SevenZipDictionary,
+                         testing::Values(DictionaryCase{"PlainHeader", 1, 0x01},
+                                         DictionaryCase{"PackedHeader", 40, 0x17}),
+                         [](const testing::TestParamInfo<DictionaryCase>& test) {
+                             return std::string(test.param.name);
+                         });
+
 TEST(MemberPath, IsTheArchiveAndTheMemberWithAColon) {
     EXPECT_EQ(MemberPath("roms/set.zip", "sub/Game.sfc"), "roms/set.zip:sub/Game.sfc");
 }

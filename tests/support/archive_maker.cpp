@@ -44,6 +44,8 @@ std::vector<std::string> FormArguments(Form form) {
             return {"--format", "7zip"};
         case Form::kSevenZipStored:
             return {"--format", "7zip", "--options", "7zip:compression=store"};
+        case Form::kSevenZipDeflated:
+            return {"--format", "7zip", "--options", "7zip:compression=deflate"};
         case Form::kGzip:
             return {"--format", "raw", "--gzip"};
     }
@@ -74,6 +76,10 @@ void WriteArchive(const std::string& path, Form form, const std::vector<Member>&
         const fs::path place = staging / member.name;
         if (member.folder) {
             fs::create_directories(place);
+        } else if (member.zeros > 0) {
+            fs::create_directories(place.parent_path());
+            std::ofstream{place, std::ios::binary};
+            fs::resize_file(place, member.zeros);
         } else {
             fs::create_directories(place.parent_path());
             std::ofstream(place, std::ios::binary) << member.bytes;
@@ -240,4 +246,36 @@ void WriteZipOfCopies(const std::string& path, std::size_t count, const std::str
     PutDirectory(zip, entries);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << zip;
 }
+unsigned char SetSevenZipDictionary(const std::string& path, std::uint32_t dictionary) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kStart = 32;
+    const auto little = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int i = count; i-- > 0;) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        }
+        return value;
+    };
+    const std::size_t headerAt = kStart + little(12, 8);
+    const std::size_t headerSize = little(20, 8);
+    // The LZMA method id, a property size of 5, and the literal and position bits 7-Zip uses.
+    const std::string lzma("\x03\x01\x01\x05\x5D", 5);
+    const std::size_t coder = bytes.find(lzma, headerAt);
+    if (coder == std::string::npos || coder + lzma.size() + 4 > headerAt + headerSize) {
+        throw std::runtime_error(path + " names no LZMA coder in its end header");
+    }
+    std::string field;
+    Put32(field, dictionary);
+    bytes.replace(coder + lzma.size(), 4, field);
+    std::string crc;
+    Put32(crc, Crc32(bytes.substr(headerAt, headerSize)));
+    bytes.replace(28, 4, crc);
+    crc.clear();
+    Put32(crc, Crc32(bytes.substr(12, 20)));
+    bytes.replace(8, 4, crc);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return static_cast<unsigned char>(bytes[headerAt]);
+}
+
 }  // namespace archivetest
