@@ -26,6 +26,9 @@ constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint16_t kZip64Extra = 0x0001;
 constexpr std::uint32_t kZip64Marker32 = 0xFFFFFFFF;
 constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
+// More than the central directory of any archive of images needs (20,000 members take about a
+// megabyte); a larger one is left to libarchive rather than read into memory here.
+constexpr std::uint64_t kLargestDirectory = std::uint64_t{64} << 20;
 
 std::uint16_t Read16(const unsigned char* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
@@ -190,7 +193,7 @@ bool ZipMembersOverlap(int fd) {
     }
     const auto fileSize = static_cast<std::uint64_t>(status.st_size);
     const std::optional<Directory> directory = FindDirectory(fd, fileSize);
-    if (!directory || directory->size > fileSize ||
+    if (!directory || directory->size > kLargestDirectory || directory->size > fileSize ||
         directory->offset > fileSize - directory->size ||
         directory->entries > directory->size / kCentralLength) {
         return false;

@@ -194,6 +194,7 @@ TEST_P(EveryForm, AMemberWhoseCrcDoesNotMatchIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                          testing::Values(FormCase{"Zip", Form::kZip, ".zip"},
+                                         FormCase{"Zip64", Form::kZip64, ".zip"},
                                          FormCase{"SevenZip", Form::kSevenZip, ".7z"}),
                          [](const testing::TestParamInfo<FormCase>& test) {
                              return std::string(test.param.name);

@@ -40,6 +40,8 @@ std::vector<std::string> FormArguments(Form form) {
             return {"--format", "zip"};
         case Form::kZipStored:
             return {"--format", "zip", "--options", "zip:compression=store"};
+        case Form::kZip64:
+            return {"--format", "zip", "--options", "zip:zip64"};
         case Form::kSevenZip:
             return {"--format", "7zip"};
         case Form::kSevenZipStored:

@@ -10,7 +10,8 @@
 
 namespace archivetest {
 
-enum class Form { kZip, kZipStored, kSevenZip, kSevenZipStored, kSevenZipDeflated, kGzip };
+// kZip64: a deflated zip with zip64's records and extra fields, as a zip of more than 4 GiB has.
+enum class Form { kZip, kZipStored, kZip64, kSevenZip, kSevenZipStored, kSevenZipDeflated, kGzip };
 
 struct Member {
     std::string name;
