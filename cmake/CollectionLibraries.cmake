@@ -12,6 +12,9 @@ find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
 find_package(ZLIB REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(LibArchive 3 REQUIRED)
+# liblzma, which libarchive's 7-Zip reader calls, also unpacks a 7z's packed header for the
+# collection's own look at its coders.
+find_package(LibLZMA REQUIRED)
 
 # dravlet::pugixml and dravlet::libarchive: the one or the other form, for the targets to link.
 add_library(dravlet_pugixml INTERFACE)
@@ -28,6 +31,6 @@ if(DRAVLET_STATIC_CLI)
     target_link_libraries(dravlet_libarchive INTERFACE ${archive_libraries} ZLIB::ZLIB)
 else()
     target_link_libraries(dravlet_pugixml INTERFACE pugixml::shared)
-    target_link_libraries(dravlet_libarchive INTERFACE LibArchive::LibArchive)
+    target_link_libraries(dravlet_libarchive INTERFACE LibArchive::LibArchive LibLZMA::LibLZMA)
 endif()
 target_include_directories(dravlet_libarchive INTERFACE ${LibArchive_INCLUDE_DIRS})

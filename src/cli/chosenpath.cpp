@@ -7,6 +7,7 @@
 
 #include "archivereader.h"
 #include "commands.h"
+#include "interrupts.h"
 #include "memberpath.h"
 #include "namedimage.h"
 #include "terminaltext.h"
@@ -31,6 +32,11 @@ std::string OneImage(const std::string& name, int refusedStatus, int& status) {
     }
     io::WriteStderr("dravlet-cli: " + choice.refusal + "\n");
     status = choice.kind == ImageChoice::Kind::kUnreadable ? kExitImageNotOpened : refusedStatus;
+    // An archive whose read a signal stopped ends the action as the signal ends it elsewhere.
+    if (const int signal = InterruptsStopTheWork::Signal();
+        signal != 0 && choice.kind == ImageChoice::Kind::kUnreadable) {
+        status = kExitSignalBase + signal;
+    }
     return {};
 }
 

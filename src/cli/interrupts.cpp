@@ -2,6 +2,7 @@
 
 #include <portdriver.h>
 
+#include "archivereader.h"
 #include "copierlink.h"
 
 InterruptsStopTheWork::InterruptsStopTheWork() {
@@ -16,10 +17,12 @@ InterruptsStopTheWork::InterruptsStopTheWork() {
         sigaction(kSignals[i], &action, &fSaved[i]);
     }
     portdriver::WatchForInterrupt(&interruptsignal);
+    WatchArchiveReadsFor(&interruptsignal);
 }
 
 InterruptsStopTheWork::~InterruptsStopTheWork() {
     portdriver::WatchForInterrupt(nullptr);
+    WatchArchiveReadsFor(nullptr);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], &fSaved[i], nullptr);
     }

@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "filekinds.h"
 #include "gzipfile.h"
 #include "membercopy.h"
+#include "sevenzipcoders.h"
+#include "zipextents.h"
 
 namespace {
 
@@ -20,6 +23,14 @@ constexpr std::size_t kArchiveBlock = 1 << 16;
 struct ArchiveFree {
     void operator()(archive* reader) const { archive_read_free(reader); }
 };
+
+std::atomic<const std::atomic<int>*> gStopRequest{nullptr};
+
+// The signal that asked the program to stop, or 0.
+int StopRequested() {
+    const std::atomic<int>* request = gStopRequest.load();
+    return request != nullptr ? request->load() : 0;
+}
 
 std::string MegabytesText(std::uint64_t bytes) {
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
@@ -37,6 +48,11 @@ struct ArchiveReader::State {
     ArchiveMember member;
     // A member whose data has not been read to its end yet.
     bool dataLeft = false;
+    // What the members read so far unpacked to, against what the archive may unpack to.
+    std::uint64_t unpacked = 0;
+    std::uint64_t unpackBound = kLargestArchiveUnpack;
+    // The pass went past that bound: it is at its end.
+    bool overBound = false;
 
     std::string Shown() const { return MemberPath(path, member.name); }
 
@@ -56,6 +72,33 @@ struct ArchiveReader::State {
                            ", more than " + MegabytesText(kLargestMember) + "): it was not read");
     }
 
+    // The bytes the current member can still unpack to: within its own bound and the archive's.
+    std::uint64_t MemberLimit() const {
+        return std::min(kLargestMember, unpackBound - std::min(unpacked, unpackBound));
+    }
+
+    // A member that stopped at MemberLimit because of the archive's bound, length bytes in.
+    bool PastArchiveBound(std::uint64_t length) const {
+        return length <= kLargestMember && unpacked + length > unpackBound;
+    }
+
+    // The archive refused, its members having unpacked to more than its bound with the current
+    // one, length bytes in; the pass ends.
+    ArchiveFailure ArchiveTooLarge(std::uint64_t length) {
+        overBound = true;
+        return {ArchiveFailure::Kind::kArchiveTooLarge,
+                path + ": its members unpack to more than an archive of its size may (" +
+                    MegabytesText(unpacked + length) + " with " + member.name + ", against " +
+                    MegabytesText(unpackBound) + ": " + std::to_string(kLargestUnpackRatio) +
+                    " times its size, at most " + MegabytesText(kLargestArchiveUnpack) +
+                    "); a zip bomb? It was not read further"};
+    }
+
+    ArchiveFailure Interrupted(int signal) const {
+        return {ArchiveFailure::Kind::kInterrupted,
+                path + ": its read was interrupted (" + strsignal(signal) + ")"};
+    }
+
     ArchiveFailure NotHeld(const std::string& reason) const {
         return Refusal(ArchiveFailure::Kind::kSystem,
                        ": its data could not be held in memory (" + reason + ")");
@@ -65,22 +108,35 @@ struct ArchiveReader::State {
     // member then reads as "Truncated 7-Zip file body"; libarchive bug reports 2106 and 2245): the
     // data of a member passed over is read through instead. A 7-Zip archive's data is one
     // stream that a skip unpacks as well, so this costs no more; a zip's members are skipped.
-    void PassOverData() {
+    // The data is decoded into libarchive's own buffer and dropped there: it takes no memory of
+    // the member's size. False, with failure, when the program was asked to stop meanwhile.
+    bool PassOverData(ArchiveFailure& failure) {
         if (!dataLeft || archive_format(reader.get()) != ARCHIVE_FORMAT_7ZIP) {
-            return;
+            return true;
         }
         const void* block = nullptr;
         std::size_t count = 0;
         la_int64_t offset = 0;
-        while (archive_read_data_block(reader.get(), &block, &count, &offset) == ARCHIVE_OK) {
+        for (;;) {
+            if (const int signal = StopRequested()) {
+                failure = Interrupted(signal);
+                return false;
+            }
+            if (archive_read_data_block(reader.get(), &block, &count, &offset) != ARCHIVE_OK) {
+                return true;
+            }
         }
     }
 
     // The current member's data from libarchive into copy, to its end; its length in length.
-    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) const {
+    bool UnpackMember(MemberCopy& copy, std::uint64_t& length, ArchiveFailure& failure) {
         length = 0;
         std::string reason;
         for (;;) {
+            if (const int signal = StopRequested()) {
+                failure = Interrupted(signal);
+                return false;
+            }
             const void* block = nullptr;
             std::size_t count = 0;
             la_int64_t offset = 0;
@@ -96,8 +152,8 @@ struct ArchiveReader::State {
                 return false;
             }
             const std::uint64_t end = static_cast<std::uint64_t>(offset) + count;
-            if (end > kLargestMember) {
-                failure = TooLarge(end);
+            if (end > MemberLimit()) {
+                failure = PastArchiveBound(end) ? ArchiveTooLarge(end) : TooLarge(end);
                 return false;
             }
             if (!copy.Write(static_cast<std::uint64_t>(offset), block, count, reason)) {
@@ -108,6 +164,10 @@ struct ArchiveReader::State {
         }
     }
 };
+
+void WatchArchiveReadsFor(const std::atomic<int>* stopRequest) {
+    gStopRequest.store(stopRequest);
+}
 
 ArchiveReader::ArchiveReader() = default;
 ArchiveReader::~ArchiveReader() = default;
@@ -122,6 +182,12 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
     state.path = path;
     state.fd = fd;
     failure = {};
+    struct stat status;
+    if (fstat(fd, &status) == 0) {
+        state.unpackBound =
+            std::min(kLargestArchiveUnpack,
+                     static_cast<std::uint64_t>(status.st_size) * kLargestUnpackRatio);
+    }
     if (KindOfName(path) == FileKind::kGzip) {
         state.gzip = true;
         if (!IsGzipFile(fd)) {
@@ -129,6 +195,22 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
             return false;
         }
         return true;
+    }
+    // Checked before libarchive reads a member: it would inflate the shared bytes once for each.
+    if (ZipMembersOverlap(fd)) {
+        failure = {ArchiveFailure::Kind::kNotAnArchive,
+                   path + ": ZIP: members overlap (a zip bomb?)"};
+        return false;
+    }
+    if (IsSevenZipFile(fd)) {
+        const std::optional<std::uint64_t> coder = LargestSevenZipCoder(fd, kLargestCoderMemory);
+        if (coder && *coder > kLargestCoderMemory) {
+            failure = {ArchiveFailure::Kind::kNotAnArchive,
+                       path + ": 7-Zip: a coder asks for " + MegabytesText(*coder) +
+                           " of memory, more than the " + MegabytesText(kLargestCoderMemory) +
+                           " an archive of images needs: it was not unpacked"};
+            return false;
+        }
     }
     state.reader.reset(archive_read_new());
     archive* reader = state.reader.get();
@@ -153,6 +235,9 @@ bool ArchiveReader::Open(int fd, const std::string& path, ArchiveFailure& failur
 bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
     failure = {};
     State& state = *fState;
+    if (state.overBound) {
+        return false;
+    }
     if (state.gzip) {
         if (state.gzipMemberGiven) {
             return false;
@@ -163,7 +248,9 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
         return true;
     }
     for (;;) {
-        state.PassOverData();
+        if (!state.PassOverData(failure)) {
+            return false;
+        }
         archive_entry* entry = nullptr;
         const int status = archive_read_next_header(state.reader.get(), &entry);
         if (status == ARCHIVE_EOF) {
@@ -207,6 +294,10 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
         failure = state.TooLarge(*state.member.size);
         return FileDescriptor();
     }
+    if (state.member.size && *state.member.size > state.MemberLimit()) {
+        failure = state.ArchiveTooLarge(*state.member.size);
+        return FileDescriptor();
+    }
     MemberCopy copy;
     std::string reason;
     if (!copy.Create(reason)) {
@@ -215,7 +306,7 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
     }
     std::uint64_t length = 0;
     if (state.gzip) {
-        switch (UnpackGzip(state.fd, copy, kLargestMember, length, reason)) {
+        switch (UnpackGzip(state.fd, copy, state.MemberLimit(), length, reason)) {
             case GzipResult::kDone:
                 break;
             case GzipResult::kDamaged:
@@ -223,7 +314,8 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
                                         " is damaged (" + reason + "): it was not read");
                 return FileDescriptor();
             case GzipResult::kTooLarge:
-                failure = state.TooLarge(length);
+                failure = state.PastArchiveBound(length) ? state.ArchiveTooLarge(length)
+                                                         : state.TooLarge(length);
                 return FileDescriptor();
             case GzipResult::kSystem:
                 failure = state.NotHeld(reason);
@@ -236,6 +328,7 @@ FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
             return FileDescriptor();
         }
     }
+    state.unpacked += length;
     FileDescriptor sealed = copy.Seal(std::max(length, state.member.size.value_or(0)), reason);
     if (!sealed.IsOpen()) {
         failure = state.NotHeld(reason);

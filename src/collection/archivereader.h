@@ -4,6 +4,7 @@
 // a member the same way. The archive itself is only ever read.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,16 @@
 // reading it would only take memory.
 constexpr std::uint64_t kLargestMember = std::uint64_t{64} << 20;
 
+// What one pass over an archive may unpack into the copies of its members, all of them together:
+// a few images' worth, and no more than 1024 times the archive's own size (deflate of the most
+// uniform data gets near that ratio, images nowhere near it). Past it the archive is a bomb.
+constexpr std::uint64_t kLargestArchiveUnpack = 8 * kLargestMember;
+constexpr std::uint64_t kLargestUnpackRatio = 1024;
+
+// The most memory one coder of a 7z may ask for (its dictionary or model): 7-Zip's own largest
+// preset takes 64 MiB; a 7z whose header asks for more is refused before anything is decoded.
+constexpr std::uint64_t kLargestCoderMemory = std::uint64_t{256} << 20;
+
 // A regular member: its path inside the archive and, where the archive records it, its size.
 struct ArchiveMember {
     std::string name;
@@ -27,16 +38,26 @@ struct ArchiveMember {
 struct ArchiveFailure {
     enum class Kind {
         kNone,
-        kNotAnArchive,  // not of the form its name says, or damaged where it says what it holds
-        kDamaged,       // a member's data cannot be read or does not match the CRC stored with it
+        // not of the form its name says, damaged where it says what it holds, or laid out as no
+        // writer lays one out (members that overlap)
+        kNotAnArchive,
+        kDamaged,  // a member's data cannot be read or does not match the CRC stored with it
         kEncrypted,
         kTooLarge,
+        kArchiveTooLarge,  // its members together unpack to more than the archive's bound
         kNoSuchMember,
-        kSystem,  // the system refused a read, or the memory for the member's copy
+        kSystem,       // the system refused a read, or the memory for the member's copy
+        kInterrupted,  // the program was asked to stop (WatchArchiveReadsFor)
     };
     Kind kind = Kind::kNone;
     std::string message;
 };
+
+// A read that takes long (a 7z's solid block decoded through gigabytes to reach a member) ends
+// when the program is asked to stop: the program names the flag its signal handler sets (a
+// signal's number, 0 while none), and each read of an archive's data looks at it first; the pass
+// then fails with kInterrupted. Null, as at the start, for none.
+void WatchArchiveReadsFor(const std::atomic<int>* stopRequest);
 
 // One pass over an archive's members, in the order the archive holds them.
 class ArchiveReader {
@@ -58,7 +79,9 @@ public:
 
     // The member NextMember moved to, read whole into a sealed anonymous memory file (its position
     // at the start). None, with failure, when it is encrypted, larger than kLargestMember,
-    // damaged or its data does not match its stored CRC.
+    // damaged or its data does not match its stored CRC; or when it takes the pass past its bound
+    // (kLargestArchiveUnpack, kLargestUnpackRatio): failure then refuses the archive, and the pass
+    // is at its end.
     FileDescriptor ReadMember(ArchiveFailure& failure);
 
 private:

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "archivereader.h"
 #include "copierlink.h"
 #include "fullio.h"
 
@@ -38,6 +39,9 @@ QuitOnTermination::QuitOnTermination(BWindow* window) : fWindow(window) {
         return;  // the signals then end the program at once, as they did without this
     }
     fWatcher = std::thread(&QuitOnTermination::Watch, this);
+    // An archive being read when the signal comes (a large 7z can take many seconds) stops too,
+    // so that the window reaches the quit request.
+    WatchArchiveReadsFor(&interruptsignal);
     struct sigaction action{};
     action.sa_handler = Terminated;
     action.sa_flags = SA_RESTART;
@@ -54,6 +58,7 @@ QuitOnTermination::~QuitOnTermination() {
     for (int signal : kSignals) {
         std::signal(signal, SIG_DFL);
     }
+    WatchArchiveReadsFor(nullptr);
     (void)!write(gWakeUp[1], &kStop, 1);
     fWatcher.join();
 }

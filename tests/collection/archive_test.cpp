@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -193,6 +194,7 @@ TEST_P(EveryForm, AMemberWhoseCrcDoesNotMatchIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                          testing::Values(FormCase{"Zip", Form::kZip, ".zip"},
+                                         FormCase{"Zip64", Form::kZip64, ".zip"},
                                          FormCase{"SevenZip", Form::kSevenZip, ".7z"}),
                          [](const testing::TestParamInfo<FormCase>& test) {
                              return std::string(test.param.name);
@@ -206,6 +208,20 @@ TEST(GzipFile, HoldsOneMemberNamedAfterIt) {
     ArchiveFailure failure;
     EXPECT_EQ(NamesOf(archive.List(failure)), std::vector<std::string>{"Game (USA).SFC"});
     EXPECT_EQ(archive.Read("Game (USA).SFC", failure), kImageA) << failure.message;
+}
+
+// gzip writes one stream per file it is given, and `cat a.gz b.gz` is a gzip file too: gunzip
+// reads it to the end of the last.
+TEST(GzipFile, OfTwoStreamsReadsToTheEndOfTheLast) {
+    testsupport::TempDir directory;
+    Archive first(directory, "first.gz");
+    Archive second(directory, "second.gz");
+    first.Write(Form::kGzip, {{"first", kImageA}});
+    second.Write(Form::kGzip, {{"second", kImageC}});
+    Archive both(directory, "both.sfc.gz");
+    Replace(both.Path(), ReadText(first.Path()) + ReadText(second.Path()));
+    ArchiveFailure failure;
+    EXPECT_TRUE(both.Read("both.sfc", failure) == kImageA + kImageC) << failure.message;
 }
 
 // gzip records no size the reader can trust beforehand: the bound holds as the data comes.
@@ -360,6 +376,154 @@ TEST(Archive, IsLeftAsItWas) {
     EXPECT_EQ(statusAfter.st_mtim.tv_nsec, statusBefore.st_mtim.tv_nsec);
     EXPECT_TRUE(ReadText(archive.Path()) == before);
 }
+
+// Each member's data runs over the headers of the ones after it into one shared block: read, it
+// would unpack that block once per member. The zip's own directory shows it before any inflate.
+TEST(OverlappingZip, IsRefusedBeforeAnyMemberIsInflated) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "bomb.zip");
+    archivetest::WriteOverlappingZip(archive.Path(), 8, std::size_t{48} << 20);
+    const auto start = std::chrono::steady_clock::now();
+    ArchiveFailure failure;
+    EXPECT_EQ(archive.List(failure).size(), 0u);
+    EXPECT_EQ(failure.kind, ArchiveFailure::Kind::kNotAnArchive);
+    EXPECT_EQ(failure.message, archive.Path() + ": ZIP: members overlap (a zip bomb?)");
+    EXPECT_EQ(archive.Read("m1.sfc", failure), "");
+    EXPECT_EQ(failure.message, archive.Path() + ": ZIP: members overlap (a zip bomb?)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// What one pass read: each member's name and its bytes, or the refusal's kind and message.
+struct PassRead {
+    std::vector<std::string> read;
+    ArchiveFailure refused;
+    ArchiveFailure end;
+};
+
+PassRead ReadWholePass(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ArchiveReader reader;
+    PassRead pass;
+    if (reader.Open(fd, path, pass.end)) {
+        ArchiveMember member;
+        while (reader.NextMember(member, pass.end)) {
+            ArchiveFailure failure;
+            if (reader.ReadMember(failure).IsOpen()) {
+                pass.read.push_back(member.name);
+            } else {
+                pass.refused = failure;
+            }
+        }
+    }
+    close(fd);
+    return pass;
+}
+
+std::string Mebibytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+// A pass over an archive stops where its members have unpacked to more than 1024 times its size
+// or 512 MiB, whichever is less: the member that went past is refused with the figures, and no
+// member after it is read.
+TEST(ArchiveBound, SevenZipOfZerosStopsAtItsSizeTimes1024) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "zeros.7z");
+    // LZMA packs zeros far beyond 1024 to 1: the declared size alone is past the bound.
+    archive.Write(Form::kSevenZip,
+                  {{"zeros1.sfc", std::string(16 << 20, '\0')}, {"zeros2.sfc", "x"}});
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read, std::vector<std::string>{});
+    EXPECT_EQ(pass.refused.kind, ArchiveFailure::Kind::kArchiveTooLarge);
+    EXPECT_EQ(pass.refused.message,
+              archive.Path() + ": its members unpack to more than an archive of its size may " +
+                  "(16 MiB with zeros1.sfc, against " + Mebibytes(FileSize(archive.Path()) * 1024) +
+                  ": 1024 times its size, at most 512 MiB); a zip bomb? It was not read further");
+    EXPECT_EQ(pass.end.kind, ArchiveFailure::Kind::kNone) << "the refusal is told once";
+}
+
+// gzip records no size to trust beforehand: the bound holds as the data comes.
+TEST(ArchiveBound, GzipOfZerosStopsAsItIsUnpacked) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "zeros.gz");
+    archive.Write(Form::kGzip, {{"zeros", std::string(32 << 20, '\0')}});
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read, std::vector<std::string>{});
+    EXPECT_EQ(pass.refused.kind, ArchiveFailure::Kind::kArchiveTooLarge) << pass.refused.message;
+    EXPECT_EQ(
+        pass.refused.message.rfind(
+            archive.Path() + ": its members unpack to more than an archive of its size may (", 0),
+        0u)
+        << pass.refused.message;
+    EXPECT_NE(pass.refused.message.find(", against " + Mebibytes(FileSize(archive.Path()) * 1024) +
+                                        ": 1024 times"),
+              std::string::npos)
+        << pass.refused.message;
+}
+
+// Nine members of 57 MiB, each well within the bound of a member and packed at under 200 to 1:
+// the ninth takes the pass past 512 MiB.
+TEST(ArchiveBound, ZipPastEightMembersBoundStopsAt512Mebibytes) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "copies.zip");
+    std::string bytes = synthetic::Pattern(std::size_t{256} << 10, 8);
+    bytes.resize(std::size_t{57} << 20, '\0');
+    archivetest::WriteZipOfCopies(archive.Path(), 9, bytes);
+    const PassRead pass = ReadWholePass(archive.Path());
+    EXPECT_EQ(pass.read,
+              (std::vector<std::string>{"copy1.sfc", "copy2.sfc", "copy3.sfc", "copy4.sfc",
+                                        "copy5.sfc", "copy6.sfc", "copy7.sfc", "copy8.sfc"}));
+    EXPECT_EQ(pass.refused.message,
+              archive.Path() +
+                  ": its members unpack to more than an archive of its size may (513 MiB with "
+                  "copy9.sfc, against 512 MiB: 1024 times its size, at most 512 MiB); a zip bomb? "
+                  "It was not read further");
+    EXPECT_EQ(pass.end.kind, ArchiveFailure::Kind::kNone);
+}
+
+// A 7z whose coder claims a dictionary far beyond what its data needs still unpacks, taking
+// memory as the dictionary fills: it is refused from its headers before any decoding, whether
+// the claim stands in a plain header (one member) or in the coder of a packed one (several).
+struct DictionaryCase {
+    const char* name;
+    std::size_t members;
+    unsigned char headerForm;
+};
+
+class SevenZipDictionary : public testing::TestWithParam<DictionaryCase> {};
+
+TEST_P(SevenZipDictionary, OverTheBoundIsRefusedBeforeDecoding) {
+    testsupport::TempDir directory;
+    Archive archive(directory, "huge.7z");
+    std::vector<Member> members;
+    for (std::size_t i = 0; i < GetParam().members; ++i) {
+        members.push_back({"m" + std::to_string(i) + ".sfc", synthetic::Pattern(65536, 20 + i)});
+    }
+    archive.Write(Form::kSevenZip, members);
+    // 256 MiB, the largest dictionary taken, still reads; one byte more does not.
+    ASSERT_EQ(archivetest::SetSevenZipDictionary(archive.Path(), 256u << 20),
+              GetParam().headerForm);
+    ArchiveFailure failure;
+    EXPECT_EQ(archive.Read("m0.sfc", failure), members[0].bytes) << failure.message;
+    archivetest::SetSevenZipDictionary(archive.Path(), 0xFFFFFFFF);
+    EXPECT_EQ(archive.Read("m0.sfc", failure), "");
+    EXPECT_EQ(failure.kind, ArchiveFailure::Kind::kNotAnArchive);
+    EXPECT_EQ(failure.message, archive.Path() +
+                                   ": 7-Zip: a coder asks for 4096 MiB of memory, more than the "
+                                   "256 MiB an archive of images needs: it was not unpacked");
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderForms, SevenZipDictionary,
+                         testing::Values(DictionaryCase{"PlainHeader", 1, 0x01},
+                                         DictionaryCase{"PackedHeader", 40, 0x17}),
+                         [](const testing::TestParamInfo<DictionaryCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 TEST(MemberPath, IsTheArchiveAndTheMemberWithAColon) {
     EXPECT_EQ(MemberPath("roms/set.zip", "sub/Game.sfc"), "roms/set.zip:sub/Game.sfc");

@@ -3,6 +3,9 @@
 // while the others are still read, ARCHIVE:MEMBER, and -r over a folder tree with a link loop.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,7 +18,9 @@
 #include "file_bytes.h"
 #include "image_fixture.h"
 #include "json_lines.h"
+#include "process_watch.h"
 #include "program_run.h"
+#include "scoped_variable.h"
 #include "synthetic_image.h"
 #include "temp_dir.h"
 
@@ -38,14 +43,18 @@ std::string BytesOf(const fixture::Image& image) {
     return ReadText(image.WriteTo(staging.Path(), "image"));
 }
 
-// Images of different layouts, so that a member shown as another would be seen.
+// Images of different layouts, so that a member shown as another would be seen. Their data is
+// a pattern, as a real image's is nowhere near all zero: zeros would pack beyond the ratio an
+// archive may unpack to.
 const std::string kLoRom = BytesOf(
     fixture::Image(fixture::kHeadered8Mbit)
+        .Bytes(fixture::kCopierHeader, synthetic::Pattern(fixture::kHeaderless8Mbit, 11))
         .Header(
             fixture::kHeaderedLoRomHeader,
             {.title = "LOROM GAME", .sizeExponent = 10, .mapByte = 0x20, .resetVector = 0x8000}));
 const std::string kHiRom = BytesOf(
     fixture::Image(fixture::kHeaderless8Mbit)
+        .Bytes(0, synthetic::Pattern(fixture::kHeaderless8Mbit, 12))
         .ChecksumPair(fixture::kHeaderlessChecksumPair, 0, 0xFFFF)
         .Header(
             fixture::kHeaderlessHiRomHeader,
@@ -136,6 +145,90 @@ TEST(InfoOnAnArchive, RefusesADamagedMemberByItsNameAndReadsTheOthers) {
     }
     EXPECT_EQ(shown, 2u) << run.out;
 }
+
+TEST(InfoOnAnArchive, RefusesAZipOfOverlappingMembersAndReadsTheOthers) {
+    TempDir directory;
+    const std::string bomb = directory.File("bomb.zip");
+    archivetest::WriteOverlappingZip(bomb, 8, std::size_t{48} << 20);
+    const std::string image = directory.File("lorom.smc");
+    Write(image, kLoRom);
+    const ProgramRun run = Cli({"info", "--hash", bomb, image});
+    EXPECT_EQ(run.status, kExitImageNotOpened);
+    EXPECT_EQ(run.err, "dravlet-cli info: " + bomb + ": ZIP: members overlap (a zip bomb?)\n");
+    EXPECT_NE(run.out.find("File: " + bomb + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Title: LOROM GAME"), std::string::npos) << run.out;
+}
+
+// A 7z whose image follows a gigabyte of zeros in one solid block: reaching the image decodes the
+// whole gigabyte, some seconds of work. A signal meanwhile is acted on at once: info, which takes
+// no signal for itself, ends by it; transfer, which ends its work cleanly on one, ends with
+// 128 + the signal's number.
+struct SignalCase {
+    const char* name;
+    const char* command;
+    int status;  // -1: ended by the signal itself
+};
+
+class SignalDuringAnArchiveRead : public testing::TestWithParam<SignalCase> {
+protected:
+    static void SetUpTestSuite() {
+        sDirectory = new TempDir;
+        archivetest::WriteArchive(
+            sDirectory->File("big.7z"), Form::kSevenZipDeflated,
+            {{"zeros.bin", "", false, std::uint64_t{1} << 30}, {"lorom.smc", kLoRom}});
+    }
+    static void TearDownTestSuite() {
+        delete sDirectory;
+        sDirectory = nullptr;
+    }
+    static TempDir* sDirectory;
+};
+
+TempDir* SignalDuringAnArchiveRead::sDirectory = nullptr;
+
+// Left to its end, the same read passes over the gigabyte without keeping it and reads the image
+// as its own file reads.
+TEST_F(SignalDuringAnArchiveRead, UnsignalledReadsTheImageAfterTheZeros) {
+    const std::string image = sDirectory->File("lorom.smc");
+    Write(image, kLoRom);
+    const ProgramRun run = Cli({"info", "--json", "--hash", sDirectory->File("big.7z"), image});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u) << run.out;
+    EXPECT_EQ(objects[0]["path"], sDirectory->File("big.7z") + ":lorom.smc");
+    EXPECT_EQ(objects[0]["hash"], objects[1]["hash"]);
+    EXPECT_TRUE(objects[0]["hash"].contains("sha1")) << objects[0];
+}
+
+TEST_P(SignalDuringAnArchiveRead, IsActedOnWithinASecond) {
+    const std::string archive = sDirectory->File("big.7z");
+    const TempDir copier;
+    const testsupport::ScopedVariable port("DRAVLET_PORT", "sim:" + copier.Path().string());
+    testsupport::ChildProgram program(DRAVLET_CLI, {GetParam().command, archive});
+    ASSERT_TRUE(testsupport::WaitUntilHolding(program.Pid(), archive, std::chrono::seconds(10)))
+        << "the archive was never opened";
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(program.Pid(), SIGTERM);
+    const bool ended = testsupport::WaitUntilEnded(program.Pid(), std::chrono::seconds(20));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    const ProgramRun run = program.Wait();
+    ASSERT_TRUE(ended);
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    if (GetParam().status == -1) {
+        EXPECT_EQ(run.signal, SIGTERM);
+    } else {
+        EXPECT_EQ(run.err, "dravlet-cli: " + archive + ": its read was interrupted (" +
+                               strsignal(SIGTERM) + ")\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SignalDuringAnArchiveRead,
+                         testing::Values(SignalCase{"Info", "info", -1},
+                                         SignalCase{"Transfer", "transfer", 128 + SIGTERM}),
+                         [](const testing::TestParamInfo<SignalCase>& test) {
+                             return std::string(test.param.name);
+                         });
 
 TEST(InfoOnAnArchive, RefusesAFileThatIsNoArchive) {
     TempDir directory;

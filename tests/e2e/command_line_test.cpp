@@ -17,7 +17,9 @@
 #include <cstring>
 #include <thread>
 
+#include "archive_maker.h"
 #include "file_bytes.h"
+#include "process_watch.h"
 #include "temp_dir.h"
 
 namespace {
@@ -111,6 +113,8 @@ public:
     WindowProgram(const WindowProgram&) = delete;
     WindowProgram& operator=(const WindowProgram&) = delete;
 
+    pid_t Pid() const { return fChild; }
+
     // Sends the signal and waits up to 20 s for the end: its exit status, -1 when the signal
     // itself ended it, -2 when it did not end (the destructor kills it then). What comes from
     // drain meanwhile is read away, so that a program writing there never waits for a reader.
@@ -198,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowProgramSignal, testing::Values(SIGTERM, 
                          [](const testing::TestParamInfo<int>& signal) {
                              return std::string(sigabbrev_np(signal.param));
                          });
+
+// Named a 7z whose image follows 512 MiB of zeros in one solid block, the window decodes for
+// seconds before it can show the image; SIGTERM meanwhile stops the read and ends the program
+// within a second, as its close box would.
+TEST(WindowProgramOnAnArchive, EndsBySigtermWhileTheArchiveIsRead) {
+    const testsupport::TempDir folder;
+    const std::string archive = folder.File("big.7z");
+    archivetest::WriteArchive(archive, archivetest::Form::kSevenZipDeflated,
+                              {{"zeros.bin", "", false, std::uint64_t{512} << 20},
+                               {"game.sfc", std::string(1 << 20, 'G')}});
+    Pipe output;
+    ASSERT_TRUE(output.valid);
+    WindowProgram program({archive}, output.Write(), output.Write());
+    ASSERT_TRUE(testsupport::WaitUntilHolding(program.Pid(), archive, std::chrono::seconds(20)))
+        << "the archive was never opened";
+    const auto signalled = std::chrono::steady_clock::now();
+    const int status = program.EndWith(SIGTERM, output.Read());
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+    EXPECT_EQ(status, 0);
+}
 
 // A file named with an escape sequence: on a terminal the window program's console shows it
 // spelled out, so the terminal obeys none of it.
