@@ -94,7 +94,7 @@ public:
     CliLink& operator=(const CliLink&) = delete;
 
     ImageToSend IdentifyForTransfer(const char* path) override {
-        const Identification identification = IdentifyHeldOrNamed(path);
+        const Identification identification = IdentifyImage(path);
         ImageToSend image;
         if (!identification.identified) {
             fOut.Write(identification.Console());
@@ -159,20 +159,6 @@ public:
 
 private:
     enum Kind { kNotice, kFailure };
-
-    // A patched image is identified from its copy in memory, held under the image's name.
-    static Identification IdentifyHeldOrNamed(const char* path) {
-        if (!IsHeldImage(path)) {
-            return IdentifyImage(path);
-        }
-        std::string reason;
-        const FileDescriptor image = OpenHeldOrNamedImage(path, reason);
-        struct stat status;
-        if (!image.IsOpen() || fstat(image.Get(), &status) != 0) {
-            return NotOpened(path, errno);
-        }
-        return IdentifyOpenImage(image.Get(), status.st_size);
-    }
 
     // A failure's text is already on standard output; where that is the terminal standard error
     // also writes to, it would show twice.

@@ -7,6 +7,7 @@
 
 #include "imagefile.h"
 #include "memberpath.h"
+#include "heldimages.h"
 #include "namedimage.h"
 
 namespace {
@@ -14,11 +15,12 @@ namespace {
 // Less than .25 Mbit.
 constexpr off_t kLongestShortImage = 32767;
 
-// The member of an archive that "ARCHIVE:MEMBER" names, read into memory; when it cannot be, the
-// message says why beside the identification's own words.
+// The member of an archive that "ARCHIVE:MEMBER" names, read into memory, or the image held in
+// memory under path (a patched one); when it cannot be read, the message says why beside the
+// identification's own words.
 Identification IdentifyMember(const char* path) {
     std::string reason;
-    const FileDescriptor member = OpenNamedImage(path, reason);
+    const FileDescriptor member = OpenHeldOrNamedImage(path, reason);
     struct stat status;
     if (member.IsOpen() && fstat(member.Get(), &status) != 0) {
         reason = std::strerror(errno);
@@ -31,7 +33,7 @@ Identification IdentifyMember(const char* path) {
 }  // namespace
 
 Identification IdentifyImage(const char* path) {
-    if (MemberPathParts parts; SplitMemberPath(path, parts)) {
+    if (MemberPathParts parts; IsHeldImage(path) || SplitMemberPath(path, parts)) {
         return IdentifyMember(path);
     }
     off_t length = 0;

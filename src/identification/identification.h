@@ -35,7 +35,8 @@ struct Identification {
 };
 
 // Opens and identifies the image at path, which may name a member of an archive as
-// "ARCHIVE:MEMBER" (memberpath.h); error then also says why a member could not be read.
+// "ARCHIVE:MEMBER" (memberpath.h), or an image held in memory under that name (heldimages.h, a
+// patched one); error then also says why a member could not be read.
 Identification IdentifyImage(const char* path);
 // What the identification says of an image at path that cannot be opened, for the system's
 // reason error (an errno value, or 0 when the path names no regular file).

@@ -2,10 +2,6 @@
 // standard output, and kept in the values the copier actions read.
 #include <Alert.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "console.h"
 #include "identification.h"
 #include "madeheader.h"
@@ -15,26 +11,8 @@ int h = -1;
 int kk = 0;
 int ramsize = 0;
 
-namespace {
-
-// A patched image is identified from its copy in memory, held under the image's name.
-Identification IdentifyHeldOrNamed(const char* path) {
-    if (!IsHeldImage(path)) {
-        return IdentifyImage(path);
-    }
-    std::string reason;
-    const FileDescriptor image = OpenHeldOrNamedImage(path, reason);
-    struct stat status;
-    if (!image.IsOpen() || fstat(image.Get(), &status) != 0) {
-        return NotOpened(path, errno);
-    }
-    return IdentifyOpenImage(image.Get(), status.st_size);
-}
-
-}  // namespace
-
 void SwcView::getcinfo(const char* path) {
-    const Identification identification = IdentifyHeldOrNamed(path);
+    const Identification identification = IdentifyImage(path);
     identified = identification.identified;
     lookslikeimage = identification.LooksLikeAnImage();
     if (!identified) {
