@@ -99,26 +99,43 @@ bool ReadArchiveImages(int fd, const std::string& path, const ImageVisit& visit,
     return VisitMembers(fd, path, true, visit, passedOver, visited, failure);
 }
 
-ImageChoice ChooseImage(const std::string& name) {
-    ImageChoice choice;
+bool ListArchiveNamed(const std::string& name, ImageChoice& choice,
+                      std::vector<ArchiveMember>& members) {
     struct stat status;
     if (!IsArchiveKind(KindOfName(name)) || stat(name.c_str(), &status) != 0 ||
         !S_ISREG(status.st_mode)) {
         choice.image = name;
-        return choice;
+        return false;
     }
     std::string reason;
     const FileDescriptor archive = OpenPartFile(name, reason);
-    std::vector<ArchiveMember> members;
     ArchiveFailure failure;
     if (!archive.IsOpen()) {
         choice.kind = ImageChoice::Kind::kUnreadable;
         choice.refusal = "cannot open " + name + ": " + reason;
-        return choice;
+        return false;
     }
     if (!ListArchive(archive.Get(), name, members, failure)) {
         choice.kind = ImageChoice::Kind::kUnreadable;
         choice.refusal = failure.message;
+        return false;
+    }
+    return true;
+}
+
+void RefuseSeveral(ImageChoice& choice, const std::string& name, const char* what) {
+    choice.kind = ImageChoice::Kind::kSeveral;
+    choice.refusal = name + " holds " + std::to_string(choice.images.size()) + " " + what +
+                     "; name the one to take as ARCHIVE:MEMBER:";
+    for (const std::string& member : choice.images) {
+        choice.refusal += "\n  " + member;
+    }
+}
+
+ImageChoice ChooseImage(const std::string& name) {
+    ImageChoice choice;
+    std::vector<ArchiveMember> members;
+    if (!ListArchiveNamed(name, choice, members)) {
         return choice;
     }
     const std::vector<std::string> names = ImagesAmong(members);
@@ -133,12 +150,7 @@ ImageChoice ChooseImage(const std::string& name) {
     } else if (const std::string start = ChainStart(names); !start.empty()) {
         choice.image = MemberPath(name, start);
     } else {
-        choice.kind = ImageChoice::Kind::kSeveral;
-        choice.refusal = name + " holds " + std::to_string(names.size()) +
-                         " images; name the one to take as ARCHIVE:MEMBER:";
-        for (const std::string& image : choice.images) {
-            choice.refusal += "\n  " + image;
-        }
+        RefuseSeveral(choice, name, "images");
     }
     return choice;
 }

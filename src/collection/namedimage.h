@@ -52,3 +52,12 @@ struct ImageChoice {
 // A name names an archive alone when it is the path of a regular file named as one (.zip, .7z,
 // .gz); anything else is taken as it stands, and its open says what is wrong with it.
 ImageChoice ChooseImage(const std::string& name);
+
+// The first step of a choice by name (ChooseImage's, and the like for other kinds of file): the
+// members of the archive name names alone, in its order. False when the choice is made already:
+// name is no archive alone (choice takes it as it stands), or the archive cannot be read (choice
+// says why).
+bool ListArchiveNamed(const std::string& name, ImageChoice& choice,
+                      std::vector<ArchiveMember>& members);
+// A choice among several of what, "ARCHIVE:MEMBER" each: refused, naming them all.
+void RefuseSeveral(ImageChoice& choice, const std::string& name, const char* what);

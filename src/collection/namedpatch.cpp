@@ -7,10 +7,8 @@
 #include <cstring>
 
 #include "archivereader.h"
-#include "filekinds.h"
 #include "fullio.h"
 #include "memberpath.h"
-#include "partchain.h"
 
 namespace {
 
@@ -30,24 +28,8 @@ bool NamedAsPatch(const std::string& member) {
 
 ImageChoice ChoosePatch(const std::string& name) {
     ImageChoice choice;
-    struct stat status;
-    if (!IsArchiveKind(KindOfName(name)) || stat(name.c_str(), &status) != 0 ||
-        !S_ISREG(status.st_mode)) {
-        choice.image = name;
-        return choice;
-    }
-    std::string reason;
-    const FileDescriptor archive = OpenPartFile(name, reason);
     std::vector<ArchiveMember> members;
-    ArchiveFailure failure;
-    if (!archive.IsOpen()) {
-        choice.kind = ImageChoice::Kind::kUnreadable;
-        choice.refusal = "cannot open " + name + ": " + reason;
-        return choice;
-    }
-    if (!ListArchive(archive.Get(), name, members, failure)) {
-        choice.kind = ImageChoice::Kind::kUnreadable;
-        choice.refusal = failure.message;
+    if (!ListArchiveNamed(name, choice, members)) {
         return choice;
     }
     std::vector<std::string> patches;
@@ -66,12 +48,7 @@ ImageChoice ChoosePatch(const std::string& name) {
         choice.kind = ImageChoice::Kind::kNone;
         choice.refusal = name + " holds no patch (a member named .ips, .bps or .ups)";
     } else {
-        choice.kind = ImageChoice::Kind::kSeveral;
-        choice.refusal = name + " holds " + std::to_string(patches.size()) +
-                         " patches; name the one to take as ARCHIVE:MEMBER:";
-        for (const std::string& patch : patches) {
-            choice.refusal += "\n  " + patch;
-        }
+        RefuseSeveral(choice, name, "patches");
     }
     return choice;
 }
