@@ -1,5 +1,5 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
-// (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
+// (--port, else DRAVLET_PORT, else the port setting, else the default). Standard output is the window
 // program's to the byte; the exit status says how the action ended.
 #include <CLI/CLI.hpp>
 
@@ -18,6 +18,7 @@
 #include "interrupts.h"
 #include "namedimage.h"
 #include "partchain.h"
+#include "portoption.h"
 #include "progressline.h"
 #include "standardoutput.h"
 #include "terminal.h"
@@ -229,16 +230,19 @@ void AddTransferOptions(CLI::App& transfer, Run& run) {
                     "an archive that holds one image")
         ->required();
     AddMapOption(transfer, *map);
+    AddPortOption(transfer);
     transfer.callback([&run, file, map] { run.status = Transfer(run.out, *file, *map); });
 }
 
 void AddUnlockOptions(CLI::App& unlock, Run& run) {
+    AddPortOption(unlock);
     unlock.callback([&run] {
         run.status = RunAction(run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
     });
 }
 
 void AddRunCartOptions(CLI::App& runCart, Run& run) {
+    AddPortOption(runCart);
     runCart.callback([&run] {
         run.status = RunAction(run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
     });

@@ -85,10 +85,12 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
 
 std::string PortChoiceText() {
     return std::string(
-               "The copier commands use the port that DRAVLET_PORT names; without it, the one "
-               "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
-               "folder, dravlet/port); else ") +
-           portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() + ".";
+               "The copier commands use the port that --port names; without it, the one "
+               "DRAVLET_PORT names; without that, the one chosen with dravlet-cli ports --use "
+               "PORT (kept in the user's configuration folder, dravlet/port), which saves only "
+               "a port that would open (--force saves it all the same); else ") +
+           portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() +
+           "; a device path alone (/dev/parport1) stands for ppdev: on it.";
 }
 
 int RunDravletCli(int argc, char** argv) {
