@@ -427,8 +427,15 @@ int ForEachInput(const std::vector<std::string>& inputs, const std::string& opti
 }  // namespace
 
 CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
-    return command.add_option("--map", map, "the map for the copier header made: lorom or hirom")
-        ->check(CLI::IsMember({"lorom", "hirom"}));
+    return command.add_option("--map", map, "the map for the copier header made")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value == "lorom" || value == "hirom"
+                           ? std::string()
+                           : "the map is lorom or hirom, not " + value;
+            },
+            ""))
+        ->type_name("{lorom,hirom}");
 }
 
 HeaderMap MapOption(const std::string& map) {
