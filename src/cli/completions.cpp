@@ -170,8 +170,8 @@ void Bash(std::ostream& out, const std::vector<CommandModel>& commands) {
         for (const OptionModel& option : command.options) {
             options.insert(options.end(), option.names.begin(), option.names.end());
         }
-        out << "    " << command.name << ") options=\"" << Joined(options) << "\" files="
-            << (command.takesFiles ? "yes" : "") << " ;;\n";
+        out << "    " << command.name << ") options=\"" << Joined(options)
+            << "\" files=" << (command.takesFiles ? "yes" : "") << " ;;\n";
     }
     out << "    esac\n"
            "    if [[ $cur == -* || -z $files ]]; then\n"
@@ -250,8 +250,7 @@ void Fish(std::ostream& out, const std::vector<CommandModel>& commands) {
            "end\n"
            "complete -c dravlet-cli -f\n"
            "complete -c dravlet-cli -n 'not __fish_seen_subcommand_from "
-        << Joined(names)
-        << "' -l help -l version\n";
+        << Joined(names) << "' -l help -l version\n";
     for (const CommandModel& command : commands) {
         out << "complete -c dravlet-cli -n 'not __fish_seen_subcommand_from " << Joined(names)
             << "' -a " << command.name << " -d '" << command.description << "'\n";

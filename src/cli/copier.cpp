@@ -1,6 +1,6 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
-// (--port, else DRAVLET_PORT, else the port setting, else the default). Standard output is the window
-// program's to the byte; the exit status says how the action ended.
+// (--port, else DRAVLET_PORT, else the port setting, else the default). Standard output is the
+// window program's to the byte; the exit status says how the action ended.
 #include <CLI/CLI.hpp>
 
 #include <sys/stat.h>

@@ -206,9 +206,9 @@ int Swc(StandardOutput& console, const std::string& image, const SwcOptions& opt
                                       "; they can be named .1 to .9 only: give a larger size.");
     }
     if (options.split > 0 && parts == 1) {
-        io::WriteStderr("dravlet-cli: --split " + std::to_string(options.split) + ": the image is only " +
-                        std::to_string((blocks + kBlocksPerMbit - 1) / kBlocksPerMbit) +
-                        " Mbit: one part.\n");
+        io::WriteStderr(
+            "dravlet-cli: --split " + std::to_string(options.split) + ": the image is only " +
+            std::to_string((blocks + kBlocksPerMbit - 1) / kBlocksPerMbit) + " Mbit: one part.\n");
     }
     const std::vector<std::string> names =
         options.split > 0 ? PartNames(output, parts) : std::vector{output};

@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <portforms.h>
 
 #include "commands.h"
+#include "helpformat.h"
 #include "helptext.h"
 #include "standardoutput.h"
 #include "terminaltext.h"
@@ -70,6 +72,8 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
     app.name("dravlet-cli");
     app.description(kDescription);
     app.require_subcommand(1, 1);
+    // Set before the subcommands are added: each takes its parent's.
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
     // Made only when the help is shown: the forms of a port's name are written in the port driver.
     app.footer([] { return PortChoiceText() + "\n" + ExitStatusText() + "\n" + kArchives; });

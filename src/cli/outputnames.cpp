@@ -39,9 +39,9 @@ std::string WithExtension(const std::string& name, const std::string& extension)
                            [](unsigned char c) { return std::isalpha(c) != 0; });
     };
     const std::string& sample = hasLetters(old) ? old : stem;
-    const bool upper = hasLetters(sample) && std::none_of(sample.begin(), sample.end(), [](unsigned char c) {
-                           return std::islower(c) != 0;
-                       });
+    const bool upper =
+        hasLetters(sample) && std::none_of(sample.begin(), sample.end(),
+                                           [](unsigned char c) { return std::islower(c) != 0; });
     std::string added = extension;
     if (upper) {
         std::transform(added.begin(), added.end(), added.begin(),
@@ -87,8 +87,7 @@ std::string OutputNames::For(const std::string& given, const std::string& resolv
     const std::string source = member ? parts.archive : given;
     const std::string name = WithExtension(NameOf(member ? parts.member : given), fExtension);
     const std::string folder =
-        fOption.empty() ? FolderOf(source)
-                        : fOption + (fOption.back() == '/' ? "" : "/");
+        fOption.empty() ? FolderOf(source) : fOption + (fOption.back() == '/' ? "" : "/");
     const std::string output = folder + name;
     if (!fGiven.insert(output).second) {
         Refuse(kExitOutputFailed, output + " is made from an earlier input of this run; " + given +

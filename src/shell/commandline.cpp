@@ -92,9 +92,8 @@ int AnswerWithoutWindow(const CommandLine& line) {
             return 0;
         case CommandLine::kUsageError:
             io::WriteStderr("dravlet: " +
-                            (line.usageError.empty()
-                                 ? "unknown option '" + line.unknownOption + "'"
-                                 : line.usageError) +
+                            (line.usageError.empty() ? "unknown option '" + line.unknownOption + "'"
+                                                     : line.usageError) +
                             " (try dravlet --help)\n");
             return kExitUsage;
         case CommandLine::kOpenWindow:

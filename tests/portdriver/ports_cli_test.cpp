@@ -316,17 +316,17 @@ TEST_P(PortsUse, RefusesWhatAnOpenWouldRefuseAndForceSavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, PortsUse,
-    testing::Values(
-        UseRefusal{"NoSuchDevice", "ppdev:TMP/parport9", "ppdev:TMP/parport9",
-                   "No such file or directory; no such port (load the ppdev module"},
-        UseRefusal{"BareDevicePath", "TMP/parport9", "ppdev:TMP/parport9",
-                   "cannot open parallel port TMP/parport9"},
-        UseRefusal{"RegularFile", "TMP/file", "ppdev:TMP/file", "is no ppdev device"},
-        UseRefusal{"DeviceOfAnotherKind", "/dev/null", "ppdev:/dev/null",
-                   "/dev/null is no ppdev device (a character device of major 99"},
-        UseRefusal{"NoSimFolder", "sim:TMP/none", "sim:TMP/none",
-                   "cannot use directory TMP/none for its files"},
-        UseRefusal{"IoBaseOfNoPort", "io:0x999", "io:0x999", "no parallel port at I/O base 0x999"}),
+    testing::Values(UseRefusal{"NoSuchDevice", "ppdev:TMP/parport9", "ppdev:TMP/parport9",
+                               "No such file or directory; no such port (load the ppdev module"},
+                    UseRefusal{"BareDevicePath", "TMP/parport9", "ppdev:TMP/parport9",
+                               "cannot open parallel port TMP/parport9"},
+                    UseRefusal{"RegularFile", "TMP/file", "ppdev:TMP/file", "is no ppdev device"},
+                    UseRefusal{"DeviceOfAnotherKind", "/dev/null", "ppdev:/dev/null",
+                               "/dev/null is no ppdev device (a character device of major 99"},
+                    UseRefusal{"NoSimFolder", "sim:TMP/none", "sim:TMP/none",
+                               "cannot use directory TMP/none for its files"},
+                    UseRefusal{"IoBaseOfNoPort", "io:0x999", "io:0x999",
+                               "no parallel port at I/O base 0x999"}),
     [](const auto& test) { return test.param.name; });
 
 struct PortOptionCase {
@@ -362,8 +362,9 @@ TEST_P(PortOption, ComesBeforeTheVariableAndTheSetting) {
     const ProgramRun run = RunCli(arguments);
     EXPECT_EQ(run.status, kExitDone) << run.out << run.err;
     const std::string reached = GetParam().reached;
-    const TempDir& expected = reached == "option" ? option : reached == "variable" ? variable
-                                                                                   : setting;
+    const TempDir& expected = reached == "option"     ? option
+                              : reached == "variable" ? variable
+                                                      : setting;
     for (const TempDir* folder : {&option, &variable, &setting}) {
         EXPECT_EQ(std::filesystem::exists(folder->File("wire.bin")), folder == &expected)
             << folder->Path();
