@@ -114,11 +114,17 @@ std::string Joined(const std::vector<std::string>& words, const char* between = 
     return text;
 }
 
-void Bash(std::ostream& out, const std::vector<CommandModel>& commands) {
+std::vector<std::string> Names(const std::vector<CommandModel>& commands) {
     std::vector<std::string> names;
+    names.reserve(commands.size());
     for (const CommandModel& command : commands) {
         names.push_back(command.name);
     }
+    return names;
+}
+
+void Bash(std::ostream& out, const std::vector<CommandModel>& commands) {
+    const std::vector<std::string> names = Names(commands);
     out << "# bash completion for dravlet-cli, made from its command line.\n"
            "_dravlet_cli_ports() {\n"
            "    local devices=(/dev/parport*)\n"
@@ -237,10 +243,7 @@ void Zsh(std::ostream& out, const std::vector<CommandModel>& commands) {
 }
 
 void Fish(std::ostream& out, const std::vector<CommandModel>& commands) {
-    std::vector<std::string> names;
-    for (const CommandModel& command : commands) {
-        names.push_back(command.name);
-    }
+    const std::vector<std::string> names = Names(commands);
     out << "# fish completion for dravlet-cli, made from its command line.\n"
            "function __dravlet_cli_ports\n"
            "    printf '%s\\n' sim: ppdev: io:\n"

@@ -88,7 +88,7 @@ std::string OutputNames::For(const std::string& given, const std::string& resolv
     const std::string name = WithExtension(NameOf(member ? parts.member : given), fExtension);
     const std::string folder =
         fOption.empty() ? FolderOf(source) : fOption + (fOption.back() == '/' ? "" : "/");
-    const std::string output = folder + name;
+    std::string output = folder + name;
     if (!fGiven.insert(output).second) {
         Refuse(kExitOutputFailed, output + " is made from an earlier input of this run; " + given +
                                       " is left: give it a run of its own.");
