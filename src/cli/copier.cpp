@@ -1,6 +1,6 @@
 // dravlet-cli transfer FILE | unlock | run-cart: the copier link's actions, on the port in use
-// (DRAVLET_PORT, else the port setting, else the default). Standard output is the window
-// program's to the byte; the exit status says how the action ended.
+// (--port, else DRAVLET_PORT, else the port setting, else the default). Standard output is the
+// window program's to the byte; the exit status says how the action ended.
 #include <CLI/CLI.hpp>
 
 #include <sys/stat.h>
@@ -22,6 +22,7 @@
 #include "namedimage.h"
 #include "partchain.h"
 #include "patchedimage.h"
+#include "portoption.h"
 #include "progressline.h"
 #include "standardoutput.h"
 #include "terminal.h"
@@ -256,17 +257,20 @@ void AddTransferOptions(CLI::App& transfer, Run& run) {
                     "image (nothing is written); give it again for more, applied in order")
         ->type_name("PATCH")
         ->allow_extra_args(false);
+    AddPortOption(transfer);
     transfer.callback(
         [&run, file, map, patches] { run.status = Transfer(run.out, *file, *map, *patches); });
 }
 
 void AddUnlockOptions(CLI::App& unlock, Run& run) {
+    AddPortOption(unlock);
     unlock.callback([&run] {
         run.status = RunAction(run.out, [](CopierLink& link) { link.Unlock(); }, "Unlock sent.");
     });
 }
 
 void AddRunCartOptions(CLI::App& runCart, Run& run) {
+    AddPortOption(runCart);
     runCart.callback([&run] {
         run.status = RunAction(run.out, [](CopierLink& link) { link.RunCart(); }, "Run Cart sent.");
     });

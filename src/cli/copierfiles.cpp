@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "madeheader.h"
 #include "namedimage.h"
 #include "outputfile.h"
+#include "outputnames.h"
 #include "outputset.h"
 #include "partchain.h"
 #include "refusal.h"
@@ -45,6 +47,10 @@ std::string Bytes(off_t size) {
 
 std::string Blocks(uint64_t blocks) {
     return std::to_string(blocks) + (blocks == 1 ? " block" : " blocks");
+}
+
+std::string PartFiles(uint64_t parts) {
+    return std::to_string(parts) + (parts == 1 ? " part file" : " part files");
 }
 
 // The image the name stands for (an archive's one image, say), opened.
@@ -133,34 +139,39 @@ std::vector<std::string> PartNames(const std::string& out, uint64_t parts) {
 }
 
 struct SwcOptions {
-    std::string image;
-    std::string out;
+    std::vector<std::string> images;
+    std::string out;  // what -o gave: a file, a folder, or nothing
     std::string map;
     uint64_t split = 0;  // Mbit per part file; 0: one file
     bool force = false;
 };
 
-int Swc(StandardOutput& console, const SwcOptions& options) {
+int Swc(StandardOutput& console, const std::string& image, const SwcOptions& options,
+        OutputNames& outputs) {
     InputFile in;
-    if (const int status = OpenInput(in, options.image)) {
+    if (const int status = OpenInput(in, image)) {
         return status;
+    }
+    const std::string output = outputs.For(image, in.Path());
+    if (output.empty()) {
+        return kExitOutputFailed;
     }
     if (HasCopierHeader(in.Size())) {
         // A later part is a copier file too, but only a part of the image.
         if (const PlaceInSet place = FindPlaceInSet(in.Path(), OpenNamedImage); place.number > 1) {
             return Refuse(kExitWrongKind, LaterPartText(in.Path(), place, kJoinFrom) + ".");
         }
-        return Refuse(kExitWrongKind, options.image + " already has a copier header (its length, " +
+        return Refuse(kExitWrongKind, image + " already has a copier header (its length, " +
                                           Bytes(in.Size()) +
                                           ", is no multiple of 1024); it is a copier file as it "
                                           "is.");
     }
     if (in.Size() == 0) {
-        return Refuse(kExitWrongKind, options.image + " is empty.");
+        return Refuse(kExitWrongKind, image + " is empty.");
     }
     const uint64_t blocks = BlocksFor(in.Size());
     if (blocks > kLargestBlockCount) {
-        return Refuse(kExitWrongKind, options.image + " is too large for a copier file: its " +
+        return Refuse(kExitWrongKind, image + " is too large for a copier file: its " +
                                           Bytes(in.Size()) +
                                           " are more than the 65535 blocks of 8 KB that a "
                                           "copier header can count.");
@@ -172,14 +183,14 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
     std::string reason;
     const HeaderMap map = MapOption(options.map);
     if (!ChooseMadeHeader(verifier, in.Fd(), in.Size(), map, choice, reason)) {
-        return Refuse(kExitImageNotOpened, "cannot read " + options.image + ": " + reason + ".");
+        return Refuse(kExitImageNotOpened, "cannot read " + image + ": " + reason + ".");
     }
     if (!choice.looksLikeAnImage && map == HeaderMap::kByTheData) {
         return Refuse(kExitPartFileFailed,
-                      NotAnImage(options.image) + " Name its map (--map) to make it anyway.");
+                      NotAnImage(image) + " Name its map (--map) to make it anyway.");
     }
     if (choice.map == CartridgeMap::kExHiRom) {
-        io::WriteStderr("dravlet-cli: " + options.image +
+        io::WriteStderr("dravlet-cli: " + image +
                         " has an ExHiROM layout: its copier header says HiROM, and the copier may "
                         "not run it.\n");
     }
@@ -191,11 +202,16 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
     const uint64_t parts = (blocks + perPart - 1) / perPart;
     if (parts > kMostSplitParts) {
         return Refuse(kExitUsage, "--split " + std::to_string(options.split) + " would make " +
-                                      std::to_string(parts) + " part files of " + options.image +
+                                      std::to_string(parts) + " part files of " + image +
                                       "; they can be named .1 to .9 only: give a larger size.");
     }
+    if (options.split > 0 && parts == 1) {
+        io::WriteStderr(
+            "dravlet-cli: --split " + std::to_string(options.split) + ": the image is only " +
+            std::to_string((blocks + kBlocksPerMbit - 1) / kBlocksPerMbit) + " Mbit: one part.\n");
+    }
     const std::vector<std::string> names =
-        options.split > 0 ? PartNames(options.out, parts) : std::vector{options.out};
+        options.split > 0 ? PartNames(output, parts) : std::vector{output};
     for (const std::string& name : names) {
         if (const int status = CheckOutput(name, options.force, {&in})) {
             return status;
@@ -229,11 +245,15 @@ int Swc(StandardOutput& console, const SwcOptions& options) {
     return status;
 }
 
-int Strip(StandardOutput& console, const std::string& file, const std::string& out, bool force) {
+int Strip(StandardOutput& console, const std::string& file, OutputNames& outputs, bool force) {
     int chosen = kExitDone;
     const std::string image = OneImage(file, kExitWrongKind, chosen);
     if (image.empty()) {
         return chosen;
+    }
+    const std::string out = outputs.For(file, image);
+    if (out.empty()) {
+        return kExitOutputFailed;
     }
     PartChain chain(image, OpenNamedImage);
     ChainPart part;
@@ -293,12 +313,16 @@ struct Part {
     uint32_t blocks = 0;
 };
 
-int Join(StandardOutput& console, const std::string& first, const std::string& out, bool force) {
+int Join(StandardOutput& console, const std::string& first, OutputNames& outputs, bool force) {
     // The chain as the upload walks it: from the file the first part's name stands for.
     int chosen = kExitDone;
     const std::string image = ChosenImage(first, kExitWrongKind, chosen);
     if (image.empty()) {
         return chosen;
+    }
+    const std::string out = outputs.For(first, image);
+    if (out.empty()) {
+        return kExitOutputFailed;
     }
     CheckedChain chain;
     const ChainFailure failure = CheckChain(image, chain, OpenNamedImage);
@@ -365,22 +389,53 @@ int Join(StandardOutput& console, const std::string& first, const std::string& o
         return static_cast<int>(kExitDone);
     });
     if (status == kExitDone) {
-        console.Write("Made " + out + " (" + std::to_string(parts.size()) + " part files, " +
-                      Blocks(total) + ").\n");
+        console.Write("Made " + out + " (" + PartFiles(parts.size()) + ", " + Blocks(total) +
+                      ").\n");
     }
     return status;
 }
 
 void AddOutputOptions(CLI::App& command, std::string& out, bool& force) {
-    command.add_option("-o,--output", out, "the file to make")->required()->type_name("OUT");
-    command.add_flag("-f,--force", force, "replace OUT if it exists");
+    command
+        .add_option("-o,--output", out,
+                    "the file to make, or the folder to make the outputs in (an existing one, or "
+                    "one named with a trailing /)")
+        ->type_name("OUT");
+    command.add_flag("-f,--force", force, "replace an output that exists");
+}
+
+// Runs the tool on each input in turn, each with its output; the exit status is the highest of
+// theirs, and an interruption ends the run.
+int ForEachInput(const std::vector<std::string>& inputs, const std::string& option,
+                 const char* extension,
+                 const std::function<int(const std::string&, OutputNames&)>& tool) {
+    OutputNames outputs(option, inputs.size(), extension);
+    if (const int status = outputs.Prepare()) {
+        return status;
+    }
+    int worst = kExitDone;
+    for (const std::string& input : inputs) {
+        const int status = tool(input, outputs);
+        worst = std::max(worst, status);
+        if (status >= kExitSignalBase) {
+            break;
+        }
+    }
+    return worst;
 }
 
 }  // namespace
 
 CLI::Option* AddMapOption(CLI::App& command, std::string& map) {
-    return command.add_option("--map", map, "the map for the copier header made: lorom or hirom")
-        ->check(CLI::IsMember({"lorom", "hirom"}));
+    return command.add_option("--map", map, "the map for the copier header made")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value == "lorom" || value == "hirom"
+                           ? std::string()
+                           : "the map is lorom or hirom, not " + value;
+            },
+            ""))
+        ->type_name("{lorom,hirom}");
 }
 
 HeaderMap MapOption(const std::string& map) {
@@ -403,7 +458,7 @@ std::string AtLeastOneMbit(const std::string& text) {
 
 void AddSwcOptions(CLI::App& command, Run& run) {
     auto swc = std::make_shared<SwcOptions>();
-    command.add_option("IMAGE", swc->image, "the image, without a copier header")->required();
+    command.add_option("IMAGE", swc->images, "the images, without a copier header")->required();
     AddOutputOptions(command, swc->out, swc->force);
     AddMapOption(command, swc->map);
     command
@@ -411,26 +466,40 @@ void AddSwcOptions(CLI::App& command, Run& run) {
                     "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
         ->type_name("MBIT")
         ->check(AtLeastOneMbit);
-    command.callback([&run, swc] { run.status = Swc(run.out, *swc); });
+    command.callback([&run, swc] {
+        run.status = ForEachInput(swc->images, swc->out, "swc",
+                                  [&run, swc](const std::string& image, OutputNames& outputs) {
+                                      return Swc(run.out, image, *swc, outputs);
+                                  });
+    });
 }
 
 void AddStripOptions(CLI::App& command, Run& run) {
     auto strip = std::make_shared<SwcOptions>();
-    command.add_option("FILE", strip->image, "the copier file")->required();
+    command.add_option("FILE", strip->images, "the copier files")->required();
     AddOutputOptions(command, strip->out, strip->force);
-    command.callback(
-        [&run, strip] { run.status = Strip(run.out, strip->image, strip->out, strip->force); });
+    command.callback([&run, strip] {
+        run.status = ForEachInput(strip->images, strip->out, "sfc",
+                                  [&run, strip](const std::string& file, OutputNames& outputs) {
+                                      return Strip(run.out, file, outputs, strip->force);
+                                  });
+    });
 }
 
 void AddJoinOptions(CLI::App& command, Run& run) {
     auto join = std::make_shared<SwcOptions>();
     command
-        .add_option("FIRST", join->image,
-                    "the first part file; the others are found as the upload finds them")
+        .add_option("FIRST", join->images,
+                    "the first part file of each set; the others are found as the upload finds "
+                    "them")
         ->required();
     AddOutputOptions(command, join->out, join->force);
-    command.callback(
-        [&run, join] { run.status = Join(run.out, join->image, join->out, join->force); });
+    command.callback([&run, join] {
+        run.status = ForEachInput(join->images, join->out, "swc",
+                                  [&run, join](const std::string& first, OutputNames& outputs) {
+                                      return Join(run.out, first, outputs, join->force);
+                                  });
+    });
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <portforms.h>
 
 #include "commands.h"
+#include "helpformat.h"
 #include "helptext.h"
 #include "standardoutput.h"
 #include "terminaltext.h"
@@ -71,6 +73,8 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
     app.name("dravlet-cli");
     app.description(kDescription);
     app.require_subcommand(1, 1);
+    // Set before the subcommands are added: each takes its parent's.
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
     // Made only when the help is shown: the forms of a port's name are written in the port driver.
     app.footer([] { return PortChoiceText() + "\n" + ExitStatusText() + "\n" + kArchives; });
@@ -86,10 +90,12 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
 
 std::string PortChoiceText() {
     return std::string(
-               "The copier commands use the port that DRAVLET_PORT names; without it, the one "
-               "chosen with dravlet-cli ports --use PORT (kept in the user's configuration "
-               "folder, dravlet/port); else ") +
-           portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() + ".";
+               "The copier commands use the port that --port names; without it, the one "
+               "DRAVLET_PORT names; without that, the one chosen with dravlet-cli ports --use "
+               "PORT (kept in the user's configuration folder, dravlet/port), which saves only "
+               "a port that would open (--force saves it all the same); else ") +
+           portdriver::kDefaultPort + ". A port is named as " + portdriver::PortFormsText() +
+           "; a device path alone (/dev/parport1) stands for ppdev: on it.";
 }
 
 int RunDravletCli(int argc, char** argv) {

@@ -96,7 +96,11 @@ public:
         off_t length = 0;
         int error = 0;
         const FileDescriptor file = OpenImageFile(name.c_str(), length, error);
-        if (!file.IsOpen()) {
+        struct stat status;
+        if (!file.IsOpen() && error == 0 && stat(name.c_str(), &status) == 0 &&
+            S_ISDIR(status.st_mode)) {
+            Refused(name, "it is not a regular file", name + " is a folder: add -r to walk it");
+        } else if (!file.IsOpen()) {
             const std::string reason =
                 error != 0 ? std::strerror(error) : "it is not a regular file";
             Refused(name, reason,

@@ -54,7 +54,8 @@ std::string Synopsis(const CLI::App& command) {
         }
         std::string shown = option->get_positional() ? option->get_name(true) : name;
         if (!option->get_positional() && option->get_expected_max() > 0) {
-            shown += " " + option->get_type_name();
+            shown += option->get_expected_min() == 0 ? " [" + option->get_type_name() + "]"
+                                                     : " " + option->get_type_name();
         }
         if (option->get_positional() && option->get_expected_max() > 1) {
             shown += "...";
@@ -65,6 +66,29 @@ std::string Synopsis(const CLI::App& command) {
     return synopsis;
 }
 
+// What the EXAMPLES section shows: a command line and what it does.
+struct Example {
+    const char* line;
+    const char* does;
+};
+
+constexpr Example kExamples[] = {
+    {"dravlet-cli info GAME.SFC", "Identify an image, as the window's Information button does."},
+    {"dravlet-cli info --dat SNES.DAT -r ROMS/",
+     "Look every image under ROMS up in a DAT, ending with a summary line."},
+    {"dravlet-cli transfer GAME.SFC", "Send an image to the copier on the port in use."},
+    {"dravlet-cli transfer --port sim:/tmp/copier GAME.SWC",
+     "Send it to a simulated copier that records what it receives in /tmp/copier."},
+    {"dravlet-cli swc GAME.SFC --split 8",
+     "Make the part files GAME.1, GAME.2, ... of 8 Mbit each for the copier's floppy drive."},
+    {"dravlet-cli join GAME.1", "Join that set again into GAME.SWC."},
+    {"dravlet-cli swc *.sfc -o out/", "Make the copier file of each image in the folder out."},
+    {"dravlet-cli strip GAME.SWC", "Make GAME.SFC, the image without its copier header."},
+    {"dravlet-cli ports", "List the system's parallel ports and what each needs."},
+    {"dravlet-cli ports --use /dev/parport1",
+     "Use the port on /dev/parport1 from now on, once it would open."},
+};
+
 void Options(std::ostream& page, const CLI::App& command) {
     for (const CLI::Option* option : command.get_options()) {
         const std::string name = option->get_name(true, true);
@@ -73,7 +97,8 @@ void Options(std::ostream& page, const CLI::App& command) {
         }
         std::string shown = name;
         if (!option->get_positional() && option->get_expected_max() > 0) {
-            shown += " " + option->get_type_name();
+            shown += option->get_expected_min() == 0 ? " [" + option->get_type_name() + "]"
+                                                     : " " + option->get_type_name();
         }
         page << ".TP\n.B " << Escaped(shown) << "\n" << Escaped(option->get_description()) << "\n";
     }
@@ -117,11 +142,21 @@ int main() {
     }
     page << ".TP\n.B XDG_CONFIG_HOME\nWhere the port setting is kept (dravlet/port), else "
             "~/.config.\n";
+    page << ".SH FILES\n.TP\n.B $XDG_CONFIG_HOME/dravlet/port\n"
+            "(else ~/.config/dravlet/port) The port setting, which ports \\-\\-use writes and "
+            "the window program reads too.\n"
+            ".TP\n.B $XDG_STATE_HOME/dravlet/console.log\n"
+            "(else ~/.local/state/dravlet/console.log) The window program's console, kept when "
+            "no terminal reads it; see\n.BR dravlet (1).\n";
     page << ".SH EXIT STATUS\n";
     std::size_t count = 0;
     const ExitStatusFact* facts = ExitStatusFacts(count);
     for (std::size_t i = 0; i < count; ++i) {
         page << ".TP\n.B " << Escaped(facts[i].shown) << "\n" << Escaped(facts[i].meaning) << "\n";
+    }
+    page << ".SH EXAMPLES\n";
+    for (const Example& example : kExamples) {
+        page << ".TP\n.B " << Escaped(example.line) << "\n" << Escaped(example.does) << "\n";
     }
     page << ".SH SEE ALSO\n.BR dravlet (1)\n";
     page.flush();

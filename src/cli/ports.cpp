@@ -1,6 +1,8 @@
 // dravlet-cli ports: the system's parallel ports with what each needs (--json for JSON Lines);
 // --check [PORT] asks the copier whether it is ready, sending it nothing; --use PORT chooses the
-// port for the window program and dravlet-cli alike (--use default goes back to the default).
+// port for the window program and dravlet-cli alike (--use default goes back to the default),
+// once it has passed what an open of it checks (--force saves it all the same); --port PORT
+// stands for the port in use in the listing and --check.
 #include <CLI/CLI.hpp>
 
 #include <portdriver.h>
@@ -17,6 +19,7 @@
 #include <thread>
 
 #include "commands.h"
+#include "portoption.h"
 #include "portsreport.h"
 #include "standardoutput.h"
 #include "terminaltext.h"
@@ -53,7 +56,8 @@ bool ReadsReady(int fd) {
 
 // Opens the port, reads its status register and closes it again: nothing is written to the
 // copier. port empty: the port in use.
-int CheckCopier(StandardOutput& out, const std::string& port) {
+int CheckCopier(StandardOutput& out, const std::string& given) {
+    const std::string port = portdriver::CompletePortName(given);
     std::string place;
     int fd = -1;
     if (!port.empty()) {
@@ -93,7 +97,10 @@ int CheckCopier(StandardOutput& out, const std::string& port) {
     return kExitDone;
 }
 
-int UsePort(StandardOutput& out, const std::string& port) {
+// Saves the port once an open of it would get as far as writing to it; with force, also when it
+// would not, as a port for hardware that is not there yet.
+int UsePort(StandardOutput& out, const std::string& given, bool force) {
+    const std::string port = portdriver::CompletePortName(given);
     std::string error;
     if (port == kUseDefault) {
         bool removed = false;
@@ -108,6 +115,15 @@ int UsePort(StandardOutput& out, const std::string& port) {
         if (!portdriver::IsSettablePort(port, error)) {
             io::WriteStderr("dravlet-cli: ports --use: " + error + "\n");
             return kExitUsage;
+        }
+        if (std::string reason; !portdriver::CheckPortOpens(port, reason)) {
+            if (!force) {
+                io::WriteStderr("dravlet-cli: ports --use: " + port + " cannot be used: " + reason +
+                                ". It is not saved (--force saves it all the same).\n");
+                return kExitPortNotOpened;
+            }
+            io::WriteStderr("dravlet-cli: warning: " + port + " cannot be used now: " + reason +
+                            ". Saved all the same, as --force asks.\n");
         }
         if (!portdriver::WritePortSetting(port, error)) {
             io::WriteStderr("dravlet-cli: " + error + "\n");
@@ -128,6 +144,7 @@ void AddPortsOptions(CLI::App& ports, Run& run) {
     auto json = std::make_shared<bool>(false);
     auto check = std::make_shared<std::string>();
     auto use = std::make_shared<std::string>();
+    auto force = std::make_shared<bool>(false);
     CLI::Option* jsonFlag =
         ports.add_flag("--json", *json, "one JSON object a line: a port, a cable, the choice");
     CLI::Option* checkOption =
@@ -141,13 +158,18 @@ void AddPortsOptions(CLI::App& ports, Run& run) {
         "make PORT the port of the window program and dravlet-cli (kept in the user's "
         "configuration folder, dravlet/port); \"default\" goes back to " +
             std::string(portdriver::kDefaultPort));
+    CLI::Option* forceFlag = ports.add_flag(
+        "-f,--force", *force, "with --use: save PORT even where it cannot be used now");
+    CLI::Option* portOption = AddPortOption(ports);
     checkOption->type_name("PORT");
     useOption->type_name("PORT");
     jsonFlag->excludes(checkOption)->excludes(useOption);
     checkOption->excludes(useOption);
-    ports.callback([&run, json, check, use, checkOption, useOption] {
+    portOption->excludes(useOption);
+    forceFlag->needs(useOption);
+    ports.callback([&run, json, check, use, force, checkOption, useOption] {
         if (useOption->count() > 0) {
-            run.status = UsePort(run.out, *use);
+            run.status = UsePort(run.out, *use, *force);
         } else if (checkOption->count() > 0) {
             run.status = CheckCopier(run.out, *check);
         } else {

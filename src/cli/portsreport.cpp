@@ -123,7 +123,8 @@ std::string ChoiceLine(const PortsReport& report) {
         return "Dravlet cannot choose its port: " + report.choiceError + ".";
     }
     std::string line = "Dravlet uses " + portdriver::DescribeChoice(report.choice);
-    if (report.choice.source != portdriver::PortSource::kVariable) {
+    if (report.choice.source == portdriver::PortSource::kSetting ||
+        report.choice.source == portdriver::PortSource::kDefault) {
         line += "; dravlet-cli ports --use PORT chooses another";
     }
     return line + ".";
@@ -131,6 +132,8 @@ std::string ChoiceLine(const PortsReport& report) {
 
 const char* SourceName(portdriver::PortSource source) {
     switch (source) {
+        case portdriver::PortSource::kOption:
+            return "--port";
         case portdriver::PortSource::kVariable:
             return "DRAVLET_PORT";
         case portdriver::PortSource::kSetting:

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include <portforms.h>
+
 #include <cstdio>
 #include <string_view>
 
@@ -11,7 +13,7 @@ namespace {
 constexpr int kExitUsage = 2;
 
 constexpr const char* kHelp =
-    "Usage: dravlet [FILE]...\n"
+    "Usage: dravlet [--port PORT] [FILE]...\n"
     "The Dravlet window: identify Super NES cartridge images and upload them to a Super Wild "
     "Card\n"
     "copier on the parallel port.\n"
@@ -21,12 +23,27 @@ constexpr const char* kHelp =
     "named with its IPS, BPS or UPS patches (dravlet GAME.SFC FIX.BPS) is shown patched, in\n"
     "memory.\n"
     "\n"
-    "  --help     print this help and exit\n"
-    "  --version  print the version and exit\n"
+    "  --port PORT  use PORT for the copier in this run, over DRAVLET_PORT and the port\n"
+    "               setting (dravlet-cli ports --use PORT)\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
     "\n"
-    "The copier's port is named by DRAVLET_PORT (see dravlet-cli --help). Without a display, "
-    "use\n"
-    "dravlet-cli.\n";
+    "Without --port, the copier's port is named by DRAVLET_PORT or the port setting (see\n"
+    "dravlet-cli --help). Without a display, use dravlet-cli.\n";
+
+constexpr std::string_view kPortOption = "--port";
+
+// The value of --port, checked as a port's name; false with line's usage error set.
+bool TakePort(std::string_view value, CommandLine& line) {
+    line.port = portdriver::CompletePortName(std::string(value));
+    std::string reason;
+    if (!portdriver::IsPortName(line.port, reason)) {
+        line.request = CommandLine::kUsageError;
+        line.usageError = "--port: " + reason;
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -43,6 +60,19 @@ CommandLine ReadCommandLine(int argc, const char* const* argv) {
         } else if (options && argument == "--version") {
             line.request = CommandLine::kVersion;
             return line;
+        } else if (options && argument == kPortOption) {
+            if (i + 1 >= argc) {
+                line.request = CommandLine::kUsageError;
+                line.usageError = "--port needs a port's name";
+                return line;
+            }
+            if (!TakePort(argv[++i], line)) {
+                return line;
+            }
+        } else if (options && argument.starts_with("--port=")) {
+            if (!TakePort(argument.substr(kPortOption.size() + 1), line)) {
+                return line;
+            }
         } else if (options && argument.size() > 1 && argument.front() == '-') {
             line.request = CommandLine::kUsageError;
             line.unknownOption = argument;
@@ -63,8 +93,10 @@ int AnswerWithoutWindow(const CommandLine& line) {
             std::puts("dravlet " DRAVLET_VERSION);
             return 0;
         case CommandLine::kUsageError:
-            io::WriteStderr("dravlet: unknown option '" + line.unknownOption +
-                            "' (try dravlet --help)\n");
+            io::WriteStderr("dravlet: " +
+                            (line.usageError.empty() ? "unknown option '" + line.unknownOption + "'"
+                                                     : line.usageError) +
+                            " (try dravlet --help)\n");
             return kExitUsage;
         case CommandLine::kOpenWindow:
             break;

@@ -2,6 +2,7 @@
 
 #include <AppDefs.h>
 #include <Entry.h>
+#include <portsetting.h>
 
 #include "commandline.h"
 #include "lastresort.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
         if (line.request != CommandLine::kOpenWindow) {
             return AnswerWithoutWindow(line);
         }
+        portdriver::ChoosePortForThisRun(line.port);
         SwcApp app;
         const QuitOnTermination quitOnTermination(app.MainWindow());
         app.Run();

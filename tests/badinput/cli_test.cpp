@@ -196,7 +196,13 @@ TEST_P(OnTheCli, AnswersClearlyAndLosesNothing) {
     // info goes on with its next file: a note on standard error, with the system's reason,
     // stands for the alert.
     const bool noted = badCase.action == Action::kInformation && !badCase.identified;
-    if (noted) {
+    // A folder named without -r is told so, with what to do.
+    if (noted && std::string(badCase.name) == "Directory") {
+        EXPECT_NE(run.err.find(Expand("dravlet-cli info: {chosen} is a folder: add -r to walk it\n",
+                                      scene, folder, portPath)),
+                  std::string::npos)
+            << run.err;
+    } else if (noted) {
         const std::string note = Expand(
             "dravlet-cli info: \"{chosen}\" could not be opened as an "
             "image: ",

@@ -270,9 +270,21 @@ const Refusal kRefusals[] = {
      kExitOutputFailed,
      "{dir}/GAME.SFC is the input {dir}/GAME.SFC; an input is never changed."},
     {"SwcOverAFolder",
-     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/FOLDER", "--force"},
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/FOLDER/", "--force"},
      kExitOutputFailed,
-     "{dir}/FOLDER exists and is not a regular file; it is left as it is."},
+     "{dir}/FOLDER/GAME.SWC exists and is not a regular file; it is left as it is."},
+    {"SwcByDefaultOverAnExistingFile",
+     {"swc", "{dir}/GAME.SFC"},
+     kExitOutputFailed,
+     "{dir}/GAME.SWC exists; give --force to replace it."},
+    {"StripByDefaultOverItsInput",
+     {"strip", "{dir}/COPY.SFC", "--force"},
+     kExitOutputFailed,
+     "{dir}/COPY.SFC is the input {dir}/COPY.SFC; an input is never changed."},
+    {"SeveralInputsIntoOneFile",
+     {"swc", "{dir}/GAME.SFC", "{dir}/BIG.SFC", "-o", "{dir}/OUT"},
+     kExitUsage,
+     "-o {dir}/OUT names one file, and there are 2 inputs: name a folder (-o DIR/)"},
     {"SwcIntoAMissingFolder",
      {"swc", "{dir}/GAME.SFC", "-o", "{dir}/NOFOLDER/OUT"},
      kExitOutputFailed,
@@ -387,7 +399,8 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
                            Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
     copiertest::WriteBytes(images.File("SET.2"),
                            Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192)));
-    std::filesystem::create_directory(images.Path() / "FOLDER");
+    copiertest::WriteBytes(images.File("COPY.SFC"), Concatenated(ExpectedHeader(32, 0x0C), bare));
+    std::filesystem::create_directories(images.Path() / "FOLDER" / "GAME.SWC");
     auto expand = [&images](std::string text) {
         for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
             text.replace(at, 5, images.Path().string());
@@ -411,6 +424,114 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, CopierFileRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const auto& test) { return test.param.name; });
+
+struct DefaultOutput {
+    const char* name;
+    std::vector<std::string> arguments;  // "{dir}" stands for the folder of the inputs
+    int status;
+    std::vector<std::string> made;  // in {dir}, each told on its own line
+    std::string said;               // on standard error; "" for nothing
+};
+
+void PrintTo(const DefaultOutput& value, std::ostream* out) {
+    *out << value.name;
+}
+
+const DefaultOutput kDefaultOutputs[] = {
+    {"SwcBesideItsInput", {"swc", "{dir}/GAME.SFC"}, kExitDone, {"GAME.SWC"}, ""},
+    {"InTheCaseOfTheInput", {"swc", "{dir}/game.sfc"}, kExitDone, {"game.swc"}, ""},
+    {"StripBesideItsInput", {"strip", "{dir}/COPY.SWC"}, kExitDone, {"COPY.SFC"}, ""},
+    {"JoinBesideItsFirstPart", {"join", "{dir}/SET.1"}, kExitDone, {"SET.SWC"}, ""},
+    {"IntoAnExistingFolder",
+     {"swc", "{dir}/GAME.SFC", "-o", "{dir}/FOLDER"},
+     kExitDone,
+     {"FOLDER/GAME.SWC"},
+     ""},
+    {"SeveralIntoANewFolder",
+     {"swc", "{dir}/GAME.SFC", "{dir}/game.sfc", "-o", "{dir}/out/"},
+     kExitDone,
+     {"out/GAME.SWC", "out/game.swc"},
+     ""},
+    {"SeveralBesideTheirInputs",
+     {"strip", "{dir}/COPY.SWC", "{dir}/FOLDER/COPY.SWC"},
+     kExitDone,
+     {"COPY.SFC", "FOLDER/COPY.SFC"},
+     ""},
+    {"TheWorstStatusOfSeveral",
+     {"swc", "{dir}/NONE.SFC", "{dir}/GAME.SFC", "-o", "{dir}/out/"},
+     kExitImageNotOpened,
+     {"out/GAME.SWC"},
+     "cannot open {dir}/NONE.SFC"},
+    {"TwoInputsOfOneOutput",
+     {"swc", "{dir}/GAME.SFC", "{dir}/FOLDER/GAME.SFC", "-o", "{dir}/out/"},
+     kExitOutputFailed,
+     {"out/GAME.SWC"},
+     "{dir}/out/GAME.SWC is made from an earlier input of this run; {dir}/FOLDER/GAME.SFC is left"},
+    {"SplitLargerThanTheImage",
+     {"swc", "{dir}/GAME.SFC", "--split", "8"},
+     kExitDone,
+     {"GAME.1"},
+     "--split 8: the image is only 2 Mbit: one part."},
+};
+
+class CopierFileOutputs : public ::testing::TestWithParam<DefaultOutput> {};
+
+// Without -o each output goes beside its input; -o FOLDER puts them there; each input is told
+// on its own line, and the run ends with the highest status of its inputs.
+TEST_P(CopierFileOutputs, GoWhereTheUserExpects) {
+    TempDir images;
+    const Bytes bare = copiertest::BareImage(2 * copiertest::kMbitBytes, false, 0);
+    std::filesystem::create_directory(images.Path() / "FOLDER");
+    for (const char* name : {"GAME.SFC", "game.sfc", "FOLDER/GAME.SFC"}) {
+        copiertest::WriteBytes(images.File(name), bare);
+    }
+    for (const char* name : {"COPY.SWC", "FOLDER/COPY.SWC"}) {
+        copiertest::WriteBytes(images.File(name), Concatenated(ExpectedHeader(32, 0x0C), bare));
+    }
+    copiertest::WriteBytes(images.File("SET.1"),
+                           Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
+    copiertest::WriteBytes(images.File("SET.2"),
+                           Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192)));
+    auto expand = [&images](std::string text) {
+        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+            text.replace(at, 5, images.Path().string());
+        }
+        return text;
+    };
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments) {
+        arguments.push_back(expand(argument));
+    }
+    auto before = Listing(images);
+
+    const CliRun run = RunCli(arguments);
+
+    EXPECT_EQ(run.status, GetParam().status) << run.err;
+    std::string lines;
+    for (const std::string& name : GetParam().made) {
+        const std::string path = images.File(name);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+        lines += "Made " + path + " (";
+        before[path] = ReadBytes(path);
+        if (path.ends_with("out/GAME.SWC") || path.ends_with("out/game.swc")) {
+            before[path.substr(0, path.rfind('/'))] = {};
+        }
+    }
+    EXPECT_TRUE(Listing(images) == before) << "a file was made that is not listed here";
+    std::string told;
+    for (std::size_t at = 0; at < run.out.size();) {
+        const std::size_t end = run.out.find('\n', at);
+        told += run.out.substr(at, run.out.find('(', at) - at + 1);
+        at = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    EXPECT_EQ(told, lines) << run.out;
+    if (!GetParam().said.empty()) {
+        EXPECT_NE(run.err.find(expand(GetParam().said)), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, CopierFileOutputs, ::testing::ValuesIn(kDefaultOutputs),
                          [](const auto& test) { return test.param.name; });
 
 // A disk that fills up while the tool writes: the largest file a process may write is made small,

@@ -51,7 +51,7 @@ Answer RunWindowProgram(const std::string& arguments) {
 TEST(WindowProgramCommandLine, HelpAndVersionPrintAndEndWithoutAWindow) {
     const Answer help = RunWindowProgram("--help");
     EXPECT_EQ(help.status, 0) << help.out;
-    EXPECT_EQ(help.out.rfind("Usage: dravlet [FILE]...\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: dravlet [--port PORT] [FILE]...\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos);
 
     const Answer version = RunWindowProgram("--version");
@@ -61,6 +61,12 @@ TEST(WindowProgramCommandLine, HelpAndVersionPrintAndEndWithoutAWindow) {
     const Answer unknown = RunWindowProgram("--bogus game.smc");
     EXPECT_EQ(unknown.status, 2) << unknown.out;
     EXPECT_EQ(unknown.out, "dravlet: unknown option '--bogus' (try dravlet --help)\n");
+    for (const char* port : {"--port lpt1", "--port=lpt1"}) {
+        const Answer wrong = RunWindowProgram(port);
+        EXPECT_EQ(wrong.status, 2) << port;
+        EXPECT_NE(wrong.out.find("dravlet: --port: \"lpt1\": not a port"), std::string::npos)
+            << wrong.out;
+    }
 
     // The same place without those: the program tries for its window, and says it cannot.
     const Answer window = RunWindowProgram("game.smc");

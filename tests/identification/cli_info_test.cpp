@@ -160,12 +160,12 @@ TEST_F(CliInfo, TextFormPrintsEachReportWithThePanelLines) {
                            "directory"),
               std::string::npos)
         << run.err;
-    for (const std::string& unopened : {folder, fifo}) {
-        EXPECT_NE(run.err.find("\"" + unopened +
-                               "\" could not be opened as an image: it is not a regular file"),
-                  std::string::npos)
-            << run.err;
-    }
+    EXPECT_NE(
+        run.err.find("\"" + fifo + "\" could not be opened as an image: it is not a regular file"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(folder + " is a folder: add -r to walk it\n"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {

@@ -2,13 +2,13 @@
 # The Debian package as a user's machine gets it: `cpack -G DEB` from the build directory, then
 # the package unpacked into a scratch root (dpkg -x), where every file must land in its place and
 # nothing else may come along; its dependencies are those dpkg-shlibdeps read off the binaries;
-# the desktop entry passes desktop-file-validate; the image types merge into the shared MIME
+# the desktop entry passes desktop-file-validate and the AppStream metainfo appstreamcli validate; the image types merge into the shared MIME
 # database; the manual pages format without a warning; the unpacked programs run.
 #
 # Usage: check_deb.sh --build DIR
 # Exit status: 0 passed, 1 failed (the reason on standard error), 2 usage, 77 skipped because the
-# package tools are not installed (Debian packages dpkg-dev, desktop-file-utils, shared-mime-info,
-# man-db); under CI (CI=true) a missing tool fails instead.
+# package tools are not installed (Debian packages dpkg-dev, desktop-file-utils, appstream,
+# shared-mime-info, man-db); under CI (CI=true) a missing tool fails instead.
 set -euo pipefail
 
 source "$(dirname "$0")/../support/skip.sh"
@@ -23,7 +23,7 @@ done
 [[ -f $build/CPackConfig.cmake ]] || { echo "package test: $build is no configured build" >&2; exit 1; }
 
 missing=()
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate update-mime-database man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli update-mime-database man; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if ((${#missing[@]} > 0)); then
@@ -48,7 +48,11 @@ echo "package test: built $(basename "$deb")"
 expected=(
     usr/bin/dravlet
     usr/bin/dravlet-cli
+    usr/lib/modules-load.d/dravlet.conf
     usr/share/applications/dravlet.desktop
+    usr/share/bash-completion/completions/dravlet-cli
+    usr/share/doc/dravlet/README.Debian
+    usr/share/fish/vendor_completions.d/dravlet-cli.fish
     usr/share/icons/hicolor/128x128/apps/dravlet.png
     usr/share/icons/hicolor/16x16/apps/dravlet.png
     usr/share/icons/hicolor/24x24/apps/dravlet.png
@@ -59,7 +63,9 @@ expected=(
     usr/share/icons/hicolor/scalable/apps/dravlet.svg
     usr/share/man/man1/dravlet-cli.1.gz
     usr/share/man/man1/dravlet.1.gz
+    usr/share/metainfo/org.example.dravlet.metainfo.xml
     usr/share/mime/packages/dravlet.xml
+    usr/share/zsh/vendor-completions/_dravlet-cli
 )
 root=$work/root
 dpkg -x "$deb" "$root" || fail "dpkg -x could not unpack the package"
@@ -84,6 +90,22 @@ for line in 'Exec=dravlet %f' 'MimeType=application/vnd.nintendo.snes.rom;' 'Ico
     grep -qxF "$line" "$root/usr/share/applications/dravlet.desktop" ||
         fail "the desktop entry lacks the line $line"
 done
+
+metainfo=$root/usr/share/metainfo/org.example.dravlet.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli rejects the metainfo: $(cat "$work/appstream.log")"
+for element in '<launchable type="desktop-id">dravlet.desktop</launchable>' \
+    "<release version=\"$(dpkg-deb -f "$deb" Version)\"" '<content_rating type="oars-1.1"/>' \
+    '<mediatype>application/vnd.nintendo.snes.rom</mediatype>'; do
+    grep -qF "$element" "$metainfo" || fail "the metainfo lacks $element"
+done
+for words in 'sudo usermod -aG lp $USER' 'sudo modprobe ppdev' 'log in again'; do
+    grep -qF "$words" "$root/usr/share/doc/dravlet/README.Debian" || fail "README.Debian does not say $words"
+done
+grep -qx ppdev "$root/usr/lib/modules-load.d/dravlet.conf" || fail "the modules-load.d file loads no ppdev"
+# The completions load in the shell they are for and name their function.
+bash -c ". '$root/usr/share/bash-completion/completions/dravlet-cli'; complete -p dravlet-cli" |
+    grep -q -- '-F _dravlet_cli' || fail "the bash completion names no function"
 
 # The image types beside the shared database's own: both globs, each a kind of Super NES ROM.
 mime=$work/mime

@@ -320,6 +320,135 @@ TEST_F(PortsCli, UseRefusesANameThatNamesNoPortAndWritesNothing) {
     }
 }
 
+struct UseRefusal {
+    const char* name;
+    std::string port;   // "TMP" stands for a folder of the test's own
+    std::string saved;  // what --force saves
+    const char* said;   // in the refusal
+};
+
+void PrintTo(const UseRefusal& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class PortsUse : public PortsCli, public testing::WithParamInterface<UseRefusal> {
+protected:
+    std::string InFolder(std::string text) const {
+        for (std::size_t at = text.find("TMP"); at != std::string::npos; at = text.find("TMP")) {
+            text.replace(at, 3, fFolder.Path().string());
+        }
+        return text;
+    }
+    TempDir fFolder;
+};
+
+// A port that the next copier action could not open is not saved (exit 3, the reason said),
+// unless --force asks; a device path alone is taken as ppdev: on it.
+TEST_P(PortsUse, RefusesWhatAnOpenWouldRefuseAndForceSavesIt) {
+    testsupport::WriteBytes(fFolder.File("file"), {'x'});
+    const std::string port = InFolder(GetParam().port), saved = InFolder(GetParam().saved);
+    const std::string setting = fConfiguration.File("dravlet/port");
+    const ProgramRun refused = RunCli({"ports", "--use", port});
+    EXPECT_EQ(refused.status, kExitPortNotOpened) << refused.err;
+    EXPECT_NE(refused.err.find(InFolder(GetParam().said)), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("It is not saved (--force saves it all the same)."),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(setting));
+
+    const ProgramRun forced = RunCli({"ports", "--use", port, "--force"});
+    EXPECT_EQ(forced.status, kExitDone) << forced.err;
+    EXPECT_NE(forced.err.find("warning: " + saved + " cannot be used now: "), std::string::npos)
+        << forced.err;
+    EXPECT_EQ(testsupport::ReadLines(setting), std::vector<std::string>{saved});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortsUse,
+    testing::Values(UseRefusal{"NoSuchDevice", "ppdev:TMP/parport9", "ppdev:TMP/parport9",
+                               "No such file or directory; no such port (load the ppdev module"},
+                    UseRefusal{"BareDevicePath", "TMP/parport9", "ppdev:TMP/parport9",
+                               "cannot open parallel port TMP/parport9"},
+                    UseRefusal{"RegularFile", "TMP/file", "ppdev:TMP/file", "is no ppdev device"},
+                    UseRefusal{"DeviceOfAnotherKind", "/dev/null", "ppdev:/dev/null",
+                               "/dev/null is no ppdev device (a character device of major 99"},
+                    UseRefusal{"NoSimFolder", "sim:TMP/none", "sim:TMP/none",
+                               "cannot use directory TMP/none for its files"},
+                    UseRefusal{"IoBaseOfNoPort", "io:0x999", "io:0x999",
+                               "no parallel port at I/O base 0x999"}),
+    [](const auto& test) { return test.param.name; });
+
+struct PortOptionCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "--port" is followed by the option's folder
+    bool variable;                       // DRAVLET_PORT names a folder of its own
+    const char* reached;                 // "option", "variable" or "setting"
+};
+
+void PrintTo(const PortOptionCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class PortOption : public PortsCli, public testing::WithParamInterface<PortOptionCase> {};
+
+// --port comes before DRAVLET_PORT, which comes before the setting, in every copier command.
+TEST_P(PortOption, ComesBeforeTheVariableAndTheSetting) {
+    TempDir option, variable, setting, images;
+    const std::string image = images.File("GAME.SWC");
+    testsupport::WriteBytes(image, copiertest::CopierFile(4, 0x0C));
+    ASSERT_EQ(RunCli({"ports", "--use", "sim:" + setting.Path().string()}).status, kExitDone);
+    std::optional<ScopedPortVariable> named;
+    if (GetParam().variable) {
+        named.emplace("sim:" + variable.Path().string());
+    }
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments) {
+        arguments.push_back(argument == "IMAGE" ? image : argument);
+        if (argument == "--port") {
+            arguments.push_back("sim:" + option.Path().string());
+        }
+    }
+    const ProgramRun run = RunCli(arguments);
+    EXPECT_EQ(run.status, kExitDone) << run.out << run.err;
+    const std::string reached = GetParam().reached;
+    const TempDir& expected = reached == "option"     ? option
+                              : reached == "variable" ? variable
+                                                      : setting;
+    for (const TempDir* folder : {&option, &variable, &setting}) {
+        EXPECT_EQ(std::filesystem::exists(folder->File("wire.bin")), folder == &expected)
+            << folder->Path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, PortOption,
+    testing::Values(
+        PortOptionCase{"TransferOverAll", {"transfer", "--port", "IMAGE"}, true, "option"},
+        PortOptionCase{"UnlockOverAll", {"unlock", "--port"}, true, "option"},
+        PortOptionCase{"RunCartOverTheSetting", {"run-cart", "--port"}, false, "option"},
+        PortOptionCase{"CheckOverAll", {"ports", "--check", "--port"}, true, "option"},
+        PortOptionCase{"VariableWithout", {"unlock"}, true, "variable"},
+        PortOptionCase{"SettingWithout", {"unlock"}, false, "setting"}),
+    [](const auto& test) { return test.param.name; });
+
+// The listing's last line, and its JSON, say where the port came from.
+TEST_F(PortsCli, ListingSaysThePortCameFromTheOption) {
+    TempDir copier;
+    const std::string port = "sim:" + copier.Path().string();
+    ScopedPortVariable variable("sim:/elsewhere");
+    const ProgramRun text = RunCli({"ports", "--port", port});
+    EXPECT_TRUE(text.out.ends_with("\nDravlet uses " + port + ", from --port.\n")) << text.out;
+    const ProgramRun json = RunCli({"ports", "--json", "--port", port});
+    const nlohmann::json choice = JsonLines(json.out).back();
+    EXPECT_EQ(choice["from"], "--port");
+    EXPECT_EQ(choice["port"], port);
+    const ProgramRun wrong = RunCli({"unlock", "--port", "lpt1"});
+    EXPECT_EQ(wrong.status, kExitUsage);
+    EXPECT_NE(wrong.err.find("\"lpt1\": not a port"), std::string::npos) << wrong.err;
+    const ProgramRun both = RunCli({"ports", "--use", port, "--port", port});
+    EXPECT_EQ(both.status, kExitUsage) << both.err;
+}
+
 // A bad line in the setting is an open failure of every copier command, naming the file and line.
 TEST_F(PortsCli, ABadSettingFailsTheCopierCommandsNamingTheFileAndLine) {
     std::filesystem::create_directories(fConfiguration.File("dravlet"));

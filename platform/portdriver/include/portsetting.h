@@ -1,9 +1,9 @@
 // Which port the copier actions use, and the user's port setting that dravlet-cli ports --use
 // writes: the window program and dravlet-cli read it alike, at every open of the driver device.
 //
-// The choice: DRAVLET_PORT when it is set and not empty; else the one line of the file
-// dravlet/port in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config); else
-// kDefaultPort.
+// The choice: the port the command line names (--port, ChoosePortForThisRun); else DRAVLET_PORT
+// when it is set and not empty; else the one line of the file dravlet/port in the user's
+// configuration folder ($XDG_CONFIG_HOME, else ~/.config); else kDefaultPort.
 #pragma once
 
 #include <string>
@@ -11,6 +11,7 @@
 namespace portdriver {
 
 enum class PortSource {
+    kOption,    // --port on the command line
     kVariable,  // DRAVLET_PORT
     kSetting,   // the port setting's file
     kDefault,
@@ -25,6 +26,11 @@ struct PortChoice {
 // The port in use. False, with error saying why (it names the file, and the line where that is
 // the fault), when the setting cannot be read or a name names no port.
 bool ChoosePort(PortChoice& choice, std::string& error);
+
+// Makes port (a name in one of the forms of portforms.h) the port in use for the rest of this
+// process, over DRAVLET_PORT and the setting: what --port names. Empty takes it back. Called
+// before the copier actions start, not while one is under way on another thread.
+void ChoosePortForThisRun(const std::string& port);
 
 // The setting's file: $XDG_CONFIG_HOME/dravlet/port (an absolute XDG_CONFIG_HOME only, as the
 // XDG base directories ask), else $HOME/.config/dravlet/port; empty when neither is set.

@@ -79,9 +79,10 @@ std::string PortRange(uint16_t base) {
     return Hex(base) + "-" + Hex(base + kRegisterCount - 1);
 }
 
+}  // namespace
+
 // In/out instructions reach whatever lies at an address: only a base the kernel has found a
-// parallel port at is taken, or, where it lists none, one of the PC's own. Says why not in
-// failure.
+// parallel port at is taken, or, where it lists none, one of the PC's own.
 bool IsParallelPortBase(uint16_t base, Failure& failure) {
     const std::vector<uint16_t> listed = ParallelPortBases();
     const std::vector<uint16_t> taken =
@@ -104,6 +105,8 @@ bool IsParallelPortBase(uint16_t base, Failure& failure) {
         "; dravlet-cli ports shows what the system has";
     return false;
 }
+
+namespace {
 
 // The control register holds only what was written to it, so it is kept here from one reading
 // at the open: the strobe's read-modify-write then costs one port access instead of two.

@@ -19,6 +19,10 @@ struct IoSystem {
 // Replaces the calls for the sessions opened from now on; nullptr restores the real ones.
 void UseIoSystem(const IoSystem* system);
 
+// Whether base is one an open takes: one the system lists a parallel port at or, where it lists
+// none, one of the PC's own. False with failure saying why and which bases are taken.
+bool IsParallelPortBase(uint16_t base, Failure& failure);
+
 // Gains access to the three registers at base; nullptr with failure filled in when denied.
 std::unique_ptr<Port> OpenIo(uint16_t base, Failure& failure);
 

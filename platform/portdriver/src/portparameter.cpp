@@ -116,6 +116,10 @@ std::string NameOrigin(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
 
+std::string OptionOrigin(std::string_view name) {
+    return kPortOption + (" " + NameOrigin(name));
+}
+
 std::string VariableOrigin(std::string_view value) {
     return kPortVariable + ("=" + NameOrigin(value));
 }

@@ -14,6 +14,7 @@
 namespace portdriver {
 
 constexpr const char* kPortVariable = "DRAVLET_PORT";
+constexpr const char* kPortOption = "--port";
 
 struct PpdevParameter {
     std::string path;
@@ -51,6 +52,8 @@ bool ParsePortParameter(const char* value, PortParameter& parameter, Failure& fa
 // (dravlet-cli ports --check PORT, --use PORT): "name".
 std::string VariableOrigin(std::string_view value);
 std::string NameOrigin(std::string_view name);
+// --port "name".
+std::string OptionOrigin(std::string_view name);
 
 // The port in use (portsetting.h), read into its backend's parameter. False with failure filled
 // in, and choice saying whence the name came, when it names no port or the setting is unreadable.

@@ -23,6 +23,12 @@ constexpr const char* kSettingName = "dravlet/port";
 // Longer than any port's name a user would write; a larger file is not a setting of ours.
 constexpr size_t kLongestSetting = 4096;
 
+// What --port named for this run; empty: nothing.
+std::string& PortForThisRun() {
+    static std::string port;
+    return port;
+}
+
 std::string SettingLine(const std::string& path, size_t line) {
     return "the port setting " + path + ", line " + std::to_string(line);
 }
@@ -133,6 +139,11 @@ std::string PortSettingPath() {
 bool ChoosePortParameter(PortChoice& choice, PortParameter& parameter, Failure& failure) {
     choice = PortChoice{};
     choice.settingPath = PortSettingPath();
+    if (const std::string& named = PortForThisRun(); !named.empty()) {
+        choice.port = named;
+        choice.source = PortSource::kOption;
+        return ParsePortName(named, OptionOrigin(named), parameter, failure);
+    }
     const char* variable = std::getenv(kPortVariable);
     if (variable != nullptr && variable[0] != '\0') {
         choice.port = variable;
@@ -152,6 +163,10 @@ bool ChoosePortParameter(PortChoice& choice, PortParameter& parameter, Failure& 
     }
     choice.port = kDefaultPort;
     return ParsePortParameter(nullptr, parameter, failure);
+}
+
+void ChoosePortForThisRun(const std::string& port) {
+    PortForThisRun() = port;
 }
 
 bool ChoosePort(PortChoice& choice, std::string& error) {
@@ -231,6 +246,8 @@ bool RemovePortSetting(bool& removed, std::string& error) {
 
 std::string DescribeChoice(const PortChoice& choice) {
     switch (choice.source) {
+        case PortSource::kOption:
+            return choice.port + ", from " + kPortOption;
         case PortSource::kVariable:
             return choice.port + ", from " + kPortVariable;
         case PortSource::kSetting:
@@ -247,6 +264,9 @@ std::string PortChoiceAdvice() {
     PortChoice choice;
     std::string error;
     const bool chosen = ChoosePort(choice, error);
+    if (!chosen && choice.source == PortSource::kOption) {
+        return std::string("Give ") + kPortOption + " a port's name. " + kList + ".";
+    }
     if (!chosen && choice.source == PortSource::kVariable) {
         return std::string("Set ") + kPortVariable + " to a port's name, or unset it. " + kList +
                ".";
@@ -256,6 +276,10 @@ std::string PortChoiceAdvice() {
                kList + ".";
     }
     std::string advice = "Dravlet uses the port " + DescribeChoice(choice) + ". " + kList;
+    if (choice.source == PortSource::kOption) {
+        return advice + "; without " + kPortOption + ", Dravlet uses " + kPortVariable +
+               " or the port chosen with \"dravlet-cli ports --use PORT\".";
+    }
     if (choice.source == PortSource::kVariable) {
         return advice + "; without " + kPortVariable +
                ", Dravlet uses the port chosen with \"dravlet-cli ports --use PORT\".";

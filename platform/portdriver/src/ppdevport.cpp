@@ -1,8 +1,11 @@
 #include "ppdevport.h"
 
 #include <fcntl.h>
+#include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,7 +14,9 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <string>
 
+#include "portforms.h"
 #include "portinventory.h"
 
 namespace portdriver {
@@ -31,11 +36,11 @@ constexpr PpdevSystem kSystem{SystemOpen, SystemIoctl, SystemClose};
 std::atomic<const PpdevSystem*> gCurrentSystem{&kSystem};
 
 // What the user can do about an errno from opening or claiming a port.
-const char* Advice(int error) {
+std::string Advice(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "; the user must be in group lp (sudo usermod -aG lp $USER, then log in again)";
+            return std::string("; ") + kJoinGroupLpAdvice;
         case ENOENT:
         case ENXIO:
         case ENODEV:
@@ -142,6 +147,25 @@ bool RefusedForExclusiveUse(int error) {
 }
 
 }  // namespace
+
+bool CheckPpdevNode(const std::string& path, Failure& failure) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) < 0) {
+        Describe(failure, "cannot open", path, errno);
+        return false;
+    }
+    if (!S_ISCHR(status.st_mode) || major(status.st_rdev) != PP_MAJOR) {
+        failure.error = ENODEV;
+        failure.message = path + " is no ppdev device (a character device of major " +
+                          std::to_string(PP_MAJOR) + ", such as /dev/parport0)";
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) < 0) {
+        Describe(failure, "cannot open", path, errno);
+        return false;
+    }
+    return true;
+}
 
 void UsePpdevSystem(const PpdevSystem* system) {
     gCurrentSystem.store(system != nullptr ? system : &kSystem);

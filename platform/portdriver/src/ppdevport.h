@@ -19,6 +19,10 @@ struct PpdevSystem {
 // Replaces the system calls for the sessions opened from now on; nullptr restores the real ones.
 void UsePpdevSystem(const PpdevSystem* system);
 
+// Whether path is a ppdev device that this user may open (it exists, is a character device of
+// the parport major), found without opening it; false with failure saying why and what to do.
+bool CheckPpdevNode(const std::string& path, Failure& failure);
+
 // Opens and claims the port at path; nullptr with failure filled in when that fails.
 std::unique_ptr<Port> OpenPpdev(const std::string& path, Failure& failure);
 

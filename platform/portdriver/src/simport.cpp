@@ -174,9 +174,7 @@ std::string LockFailure(const std::string& name, int error) {
 
 }  // namespace
 
-std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
-    const std::string& name = parameter.directory;
-    // The directory's descriptor stands for the session and is where the files go at close.
+int OpenSimDirectory(const std::string& name, Failure& failure) {
     FileDescriptor directory(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.IsOpen() || ::faccessat(directory.Get(), ".", W_OK | X_OK, AT_EACCESS) < 0) {
         const int error = errno;
@@ -184,6 +182,16 @@ std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
         failure.message = "simulated copier: cannot use directory " + name +
                           " for its files: " + std::strerror(error) +
                           (error == ENOENT ? " (create it first)" : "");
+        return -1;
+    }
+    return directory.Release();
+}
+
+std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure) {
+    const std::string& name = parameter.directory;
+    // The directory's descriptor stands for the session and is where the files go at close.
+    FileDescriptor directory(OpenSimDirectory(name, failure));
+    if (!directory.IsOpen()) {
         return nullptr;
     }
     if (!LockDirectory(directory.Get())) {

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "port.h"
 #include "portparameter.h"
 
 namespace portdriver {
+
+// Opens the directory a session records into, once it is one this user may write files into;
+// -1 with failure filled in where it is not.
+int OpenSimDirectory(const std::string& name, Failure& failure);
 
 // Starts a fresh session; nullptr with failure filled in when the directory cannot take its files.
 std::unique_ptr<Port> OpenSim(const SimParameter& parameter, Failure& failure);
