@@ -15,9 +15,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include "file_bytes.h"
+#include "process_watch.h"
 #include "temp_dir.h"
 
 namespace {
@@ -111,6 +111,8 @@ public:
     WindowProgram(const WindowProgram&) = delete;
     WindowProgram& operator=(const WindowProgram&) = delete;
 
+    pid_t Pid() const { return fChild; }
+
     // Sends the signal and waits up to 20 s for the end: its exit status, -1 when the signal
     // itself ended it, -2 when it did not end (the destructor kills it then). What comes from
     // drain meanwhile is read away, so that a program writing there never waits for a reader.
@@ -186,7 +188,10 @@ TEST_P(WindowProgramSignal, EndsItWithAnAlertOnShow) {
     const std::string out = ReadUntil(output.Read(), "Velk Error");
     ASSERT_NE(out.find("Velk Error"), std::string::npos)
         << "no message of the file that cannot be opened: " << out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the alert is up, the program has nothing left to do but wait for a click.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return testsupport::AllThreadsAsleep(program.Pid());
+    })) << "the program never came to wait on its alert";
 
     const int status = program.EndWith(GetParam());
     ASSERT_NE(status, -2) << "the program waited for a click";
