@@ -66,9 +66,12 @@ fail() {
         fi
     done
     if [[ -n $program_pid ]] && running; then
+        # A name of its own: the work folder goes at the exit, and another run may fail too.
+        local kept
         import -window root "$work/failure.png" 2>/dev/null &&
-            cp "$work/failure.png" "${TMPDIR:-/tmp}/dravlet-window-failure.png" &&
-            echo "window test: the screen at the failure: ${TMPDIR:-/tmp}/dravlet-window-failure.png" >&2
+            kept=$(mktemp "${TMPDIR:-/tmp}/dravlet-window-failure.XXXXXX.png") &&
+            cp "$work/failure.png" "$kept" &&
+            echo "window test: the screen at the failure: $kept" >&2
     fi
     exit 1
 }
