@@ -31,6 +31,8 @@
 # because Xvfb or the X tools are not installed (the install checks have run by then); under CI
 # (CI=true) a missing tool fails instead.
 set -euo pipefail
+# Under pipefail a grep -q that stops at its first match can fail the pipe: the writer, still
+# writing, dies of SIGPIPE. Pipes into grep here read the writer to its end (grep ... >/dev/null).
 
 source "$(dirname "$0")/../support/skip.sh"
 readonly kPatience=20  # seconds any one step may take
@@ -144,7 +146,7 @@ header=33216
 put $header 'XVFB TEST'
 put $((header + 0x17)) '\x0a'      # ROM size exponent: 8 Mbit
 put $((header + 0x19)) '\x01\x01'  # country U.S.A., maker Nintendo
-"$prefix/bin/dravlet-cli" info "$image" | grep -qx 'Title: XVFB TEST' ||
+"$prefix/bin/dravlet-cli" info "$image" | grep -x 'Title: XVFB TEST' >/dev/null ||
     fail "the installed dravlet-cli does not identify the test image"
 
 # --- 2. The window.
@@ -205,7 +207,7 @@ height=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
 grep -q 'minimum size: 310 by 303' <<<"$hints" && grep -q 'maximum size: 310 by 303' <<<"$hints" ||
     fail "the window's size hints do not fix it at 310x303: $hints"
-xprop -id "$window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW ||
+xprop -id "$window" WM_PROTOCOLS | grep WM_DELETE_WINDOW >/dev/null ||
     fail "the window does not take WM_DELETE_WINDOW, so no close box could close it"
 say "window $window: 310x303, size fixed"
 
@@ -229,14 +231,14 @@ find_dialog() {
     local candidate
     for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
         if [[ $candidate != "$window" ]] &&
-            xwininfo -id "$candidate" | grep -q 'Override Redirect State: no'; then
+            xwininfo -id "$candidate" | grep 'Override Redirect State: no' >/dev/null; then
             dialog=$candidate
             return 0
         fi
     done
     return 1
 }
-dialog_gone() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+dialog_gone() { ! xwininfo -id "$dialog" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; }
 
 # click BUTTON X Y: a click at the button's middle, in the window's coordinates.
 click() {
@@ -283,7 +285,7 @@ until [[ -f $copier/wire.bin ]]; do
     titles+=("$(xdotool getwindowname "$window")")
     sleep 0.1
 done
-printf '%s\n' "${titles[@]}" | grep -Eq '^Sending: +[0-9]+$' ||
+printf '%s\n' "${titles[@]}" | grep -E '^Sending: +[0-9]+$' >/dev/null ||
     fail "the title never showed \"Sending: n\" during the upload; it showed: $(printf '%s|' "${titles[@]}" | sort -u)"
 wait_until "the title did not end at the last block" \
     test "$(xdotool getwindowname "$window")" == "Sending:   1"
