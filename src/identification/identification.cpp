@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "heldimages.h"
 #include "imagefile.h"
 #include "memberpath.h"
-#include "heldimages.h"
 #include "namedimage.h"
 
 namespace {

@@ -205,11 +205,13 @@ TEST_P(SignalDuringAnArchiveRead, IsActedOnWithinASecond) {
     const TempDir copier;
     const testsupport::ScopedVariable port("DRAVLET_PORT", "sim:" + copier.Path().string());
     testsupport::ChildProgram program(DRAVLET_CLI, {GetParam().command, archive});
-    ASSERT_TRUE(testsupport::WaitUntilHolding(program.Pid(), archive, std::chrono::seconds(10)))
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return testsupport::HoldsOpen(program.Pid(), archive); }, std::chrono::seconds(10)))
         << "the archive was never opened";
     const auto signalled = std::chrono::steady_clock::now();
     kill(program.Pid(), SIGTERM);
-    const bool ended = testsupport::WaitUntilEnded(program.Pid(), std::chrono::seconds(20));
+    const bool ended = testsupport::WaitUntil([&] { return testsupport::Ended(program.Pid()); },
+                                              std::chrono::seconds(20));
     const auto took = std::chrono::steady_clock::now() - signalled;
     const ProgramRun run = program.Wait();
     ASSERT_TRUE(ended);

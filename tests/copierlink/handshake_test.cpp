@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -77,6 +79,40 @@ TEST_F(Handshake, TxClosesThePortOnceWhenTheCopierNeverBecomesReady) {
     portdriver::close(reopened);
     EXPECT_EQ(copier.Requests(), (Lines{"open", "close"}));
 }
+
+// The copier's folder is gone before the session's record is written, so the close fails: that
+// is the result of a session that went well, but one that failed before keeps its own failure.
+struct CloseAfter {
+    const char* name;
+    const char* options;
+    LinkResult result;
+};
+
+void PrintTo(const CloseAfter& session, std::ostream* out) {
+    *out << session.name;
+}
+
+class FailedClose : public Handshake, public ::testing::WithParamInterface<CloseAfter> {};
+
+TEST_P(FailedClose, IsTheResultOnlyWhenNothingFailedBeforeIt) {
+    SimCopier copier(GetParam().options);
+    Open();
+    std::filesystem::remove_all(copier.Folder());
+    link.tx(0x5A);
+    Close();
+
+    EXPECT_EQ(link.Result(), GetParam().result);
+    ASSERT_FALSE(observer.faults.empty());
+    EXPECT_EQ(observer.faults.back().first, GetParam().result);
+    EXPECT_EQ(observer.faults.back().second.rfind("Closing the port failed: ", 0), 0u)
+        << observer.faults.back().second;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, FailedClose,
+                         ::testing::Values(CloseAfter{"Sound", "requests", kLinkCloseFailed},
+                                           CloseAfter{"CopierNeverReady", "requests,dead",
+                                                      kLinkCopierNotReady}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Handshake, StrobeToggleFlipsOnlyBitZeroAndNeitherWaitsNorTouchesData) {
     SimCopier copier("requests,dead");  // a strobe toggle that waited would give up here

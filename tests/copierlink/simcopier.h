@@ -2,6 +2,7 @@
 // records, and standard output captured around an action.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     std::vector<std::string> Requests() const { return ReadLines(fDir.File("requests.log")); }
     // Whether a session was closed and recorded since the copier was made.
     bool Recorded() const;
+    // The folder it records into.
+    const std::filesystem::path& Folder() const { return fDir.Path(); }
 
 private:
     TempDir fDir;

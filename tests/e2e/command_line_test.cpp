@@ -15,7 +15,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include "archive_maker.h"
 #include "file_bytes.h"
@@ -196,7 +195,10 @@ TEST_P(WindowProgramSignal, EndsItWithAnAlertOnShow) {
     const std::string out = ReadUntil(output.Read(), "Velk Error");
     ASSERT_NE(out.find("Velk Error"), std::string::npos)
         << "no message of the file that cannot be opened: " << out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Once the alert is up, the program has nothing left to do but wait for a click.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return testsupport::AllThreadsAsleep(program.Pid());
+    })) << "the program never came to wait on its alert";
 
     const int status = program.EndWith(GetParam());
     ASSERT_NE(status, -2) << "the program waited for a click";
@@ -221,7 +223,8 @@ TEST(WindowProgramOnAnArchive, EndsBySigtermWhileTheArchiveIsRead) {
     Pipe output;
     ASSERT_TRUE(output.valid);
     WindowProgram program({archive}, output.Write(), output.Write());
-    ASSERT_TRUE(testsupport::WaitUntilHolding(program.Pid(), archive, std::chrono::seconds(20)))
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return testsupport::HoldsOpen(program.Pid(), archive); }, std::chrono::seconds(20)))
         << "the archive was never opened";
     const auto signalled = std::chrono::steady_clock::now();
     const int status = program.EndWith(SIGTERM, output.Read());

@@ -182,6 +182,7 @@ TEST_F(PanelCommandsOnQt, APathTypedIntoTheDialogAndReturnLeaveNoPopupBehind) {
             }
             QTest::keyClick(KeyTarget(name), Qt::Key_Return);
         });
+        WaitForTheReply(path);
         Settle();
         EXPECT_EQ(ValueLabels(), image.labels);
         EXPECT_FALSE(DialogVisible());

@@ -127,6 +127,10 @@ void ProgramOnQt::Choose(const std::string& path) {
         ASSERT_TRUE(open->isEnabled()) << "Open is not enabled for " << path;
         open->click();
     });
+    WaitForTheReply(path);
+}
+
+void ProgramOnQt::WaitForTheReply(const std::string& path) {
     EXPECT_TRUE(kit_qt_test::WaitFor([&] { return !DialogVisible(); }))
         << "the file dialog stayed open after the choice of " << path;
     // The panel's own looper sends the reply, then hides the panel: a Settle from here on waits

@@ -77,6 +77,9 @@ protected:
     // Waits for the file dialog, types the path into its file name box and clicks its Open
     // button, as the user would; then waits until the dialog has gone.
     void Choose(const std::string& path);
+    // After the dialog was answered some other way: waits until it has gone and the file panel
+    // has sent its reply (the choice of path) to the window.
+    void WaitForTheReply(const std::string& path);
     // Waits until the window has handled every message posted to it so far. An alert that shows
     // meanwhile is a failure: its text is reported and the alert answered.
     void Settle(std::chrono::seconds patience = kActionPatience);

@@ -463,6 +463,14 @@ const Case kCases[] = {
       {"Multi Game Doctor II", "PLOT PIXEL MODE7 DEMO", "8 Mbit", "1.0", "U.S.A.", "Nintendo",
        "0 Kbit", "No", "No"},
       " (NTSC)\n"}},
+    // 128 is the largest plausible version, kept as read; '~' is the last plain character.
+    {"VersionOf128AndATilde",
+     HeaderlessLoRom({.title = "A~B", .sizeExponent = 10, .country = 1, .maker = 0x01,
+         .version = 128}),
+     {1, 0, 0, -512, 0, 0x01,
+      {"Multi Game Doctor II", "A~B", "8 Mbit", "1.128", "U.S.A.", "Nintendo", "0 Kbit", "No",
+       "No"},
+      " (NTSC)\n"}},
 };
 // clang-format on
 

@@ -199,4 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
         Placing{"NameWithoutAnExtension", {{"GAMD", kLast}}, "GAME", "GAME", 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Only the first file can be a bare image: a later one of a multiple of 1024 bytes is a part all
+// the same, its header read and counted (here its one block and 512 bytes after it).
+TEST(PartChainOpener, ReadsALaterPartOfAMultipleOf1024BytesWithItsHeader) {
+    std::string last = KeptPart(1, false) + std::string(512, '\x5A');
+    ASSERT_EQ(last.size() % 1024, 0u);
+    gParts = {{"box:GAME.1", KeptPart(2, true)}, {"box:GAME.2", last}};
+    CheckedChain chain;
+    const ChainFailure failure = CheckChain("box:GAME.1", chain, OpenKeptPart);
+    EXPECT_EQ(failure.kind, ChainFailure::kNone) << failure.reason;
+    ASSERT_EQ(chain.parts.size(), 2u);
+    EXPECT_FALSE(chain.parts[1].headerless);
+    EXPECT_EQ(chain.parts[1].header[0], 1);
+    EXPECT_EQ(chain.blocks, 3u);
+}
+
 }  // namespace

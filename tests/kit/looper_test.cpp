@@ -230,6 +230,11 @@ TEST(Looper, AHandlerRunsWithItsLooperLockedAndGetsNothingOnceRemoved) {
     looper->Run();
     looper->last.get_future().wait();
     EXPECT_TRUE(removed.handled.empty());
+    {
+        // Nor is what was meant for it handled by the looper in its place.
+        std::lock_guard lock(looper->mutex);
+        EXPECT_TRUE(looper->values.empty()) << "the looper took the removed handler's messages";
+    }
     EXPECT_EQ(kept.handled, std::vector<uint32>{kRecord});
     EXPECT_TRUE(kept.lockedWhileHandling);
     EXPECT_FALSE(looper->IsLocked()) << "by this thread";

@@ -46,6 +46,18 @@ TEST_F(Storage, EntriesFollowLinksOnlyWhenAskedAndLeaveNoPathForADanglingOne) {
     EXPECT_EQ(BEntry((dir / "no-such-dir" / "x").c_str()).InitCheck(), B_ENTRY_NOT_FOUND);
 }
 
+// Slashes after a folder's name say nothing more of it, however many there are.
+TEST_F(Storage, TrailingSlashesResolveAsNone) {
+    fs::create_directory(dir / "sub");
+    const std::string resolved = (fs::canonical(dir) / "sub").string();
+    for (const char* spelled : {"sub", "sub/", "sub//", "sub///"}) {
+        EXPECT_EQ(PathOf(spelled, true), resolved) << spelled;
+        entry_ref ref;
+        ASSERT_EQ(get_ref_for_path((dir / spelled).c_str(), &ref), B_OK) << spelled;
+        EXPECT_EQ(ref, entry_ref(fs::canonical(dir).c_str(), "sub")) << spelled;
+    }
+}
+
 TEST_F(Storage, RefsTravelInMessagesByName) {
     entry_ref ref;
     ASSERT_EQ(get_ref_for_path((dir / "file.bin").c_str(), &ref), B_OK);

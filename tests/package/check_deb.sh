@@ -125,7 +125,7 @@ grep -q '^50:application/vnd.nintendo.snes.rom:\*\.sfc$' "$mime/globs2" ||
 for page in dravlet dravlet-cli; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [[ -z $warnings ]] || fail "man warns about $page(1): $warnings"
-    LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
+    LC_ALL=C.UTF-8 man -l "$root/usr/share/man/man1/$page.1.gz" 2>/dev/null | grep "^NAME" >/dev/null ||
         fail "$page(1) does not format"
 done
 echo "package test: desktop entry valid, image types merged, manual pages format"
@@ -133,5 +133,5 @@ echo "package test: desktop entry valid, image types merged, manual pages format
 version=$("$root/usr/bin/dravlet-cli" --version) || fail "the unpacked dravlet-cli --version failed"
 [[ $version == "dravlet-cli $(dpkg-deb -f "$deb" Version)" ]] ||
     fail "dravlet-cli --version says \"$version\", the package $(dpkg-deb -f "$deb" Version)"
-"$root/usr/bin/dravlet" --help | grep -q '^Usage: dravlet' || fail "the unpacked dravlet --help failed"
+"$root/usr/bin/dravlet" --help | grep '^Usage: dravlet' >/dev/null || fail "the unpacked dravlet --help failed"
 echo "package test: passed"

@@ -107,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Disturbance{"bad_data_check",
                                 {0xD5, 0xAA, 0x96, 0x00, 0x00, 0x80, 0x01, 0x00, 0x00, 0x77, 0x00}},
                     Disturbance{"empty_write", MemoryWrite(0x8000, {})},
-                    Disturbance{"sub_command", Frame(6, 2, 0, 0, 0)}),
+                    Disturbance{"sub_command", Frame(6, 2, 0, 0, 0)},
+                    // A sync cut short by the real one's D5, which begins it.
+                    Disturbance{"sync_cut_short_by_the_next", {0xD5, 0xAA}}),
     [](const auto& test) { return test.param.name; });
 
 TEST(FrameDecoder, DropsWritesWhoseChecksFail) {

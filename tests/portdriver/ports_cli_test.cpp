@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <portforms.h>
@@ -27,6 +26,7 @@
 #include "help_text.h"
 #include "json_lines.h"
 #include "port_variable.h"
+#include "process_watch.h"
 #include "program_run.h"
 #include "recording_backend.h"
 #include "temp_dir.h"
@@ -478,7 +478,11 @@ TEST_F(PortsCli, CtrlCEndsTheWaitForABusySimulatedCopierAtOnce) {
     ScopedPortVariable port("sim:" + copier.Path().string());
 
     testsupport::ChildProgram transfer(DRAVLET_CLI, {"transfer", image});
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Its session opens the folder, then waits for the lock on it.
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return testsupport::Runs(transfer.Pid(), DRAVLET_CLI) &&
+               testsupport::HoldsOpen(transfer.Pid(), copier.Path());
+    })) << "the transfer never opened the simulated copier's folder";
     const auto interrupted = std::chrono::steady_clock::now();
     kill(transfer.Pid(), SIGINT);
     const ProgramRun run = transfer.Wait();

@@ -1,62 +1,34 @@
-// What a child process is doing, read from /proc while it runs: whether it holds a file open (it
-// is reading it), and whether it has ended. Both wait for their condition, up to a bound.
+// What a child process is doing, read off /proc, for the tests that must act while it is in a
+// given state: each waits for that state, a bounded time, instead of guessing how long it takes.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <system_error>
-#include <thread>
+#include <functional>
 
 namespace testsupport {
 
-namespace processwatch {
+// How long a child may take to get where a test waits for it, on a loaded machine.
+constexpr std::chrono::seconds kChildPatience{30};
 
-template <typename Condition>
-bool WaitFor(std::chrono::milliseconds limit, Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+// Checks condition every few milliseconds until it holds (true) or patience has passed (false).
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds patience = kChildPatience);
 
-}  // namespace processwatch
+// Whether the process runs program: it has left the fork of the test for program's exec, and holds
+// no descriptor of the test's any more.
+bool Runs(pid_t process, const std::filesystem::path& program);
 
-// Waits until the process holds path open.
-inline bool WaitUntilHolding(pid_t pid, const std::filesystem::path& path,
-                             std::chrono::milliseconds limit) {
-    namespace fs = std::filesystem;
-    const fs::path wanted = fs::weakly_canonical(path);
-    const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
-    return processwatch::WaitFor(limit, [&] {
-        std::error_code error;
-        for (fs::directory_iterator entry(descriptors, error), end; !error && entry != end;
-             entry.increment(error)) {
-            if (fs::read_symlink(entry->path(), error) == wanted) {
-                return true;
-            }
-        }
-        return false;
-    });
-}
+// Whether the process has a descriptor open on path (a file or a folder).
+bool HoldsOpen(pid_t process, const std::filesystem::path& path);
 
-// Waits until the process has ended: a zombie whose status its parent has still to take.
-inline bool WaitUntilEnded(pid_t pid, std::chrono::milliseconds limit) {
-    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-    return processwatch::WaitFor(limit, [&] {
-        std::ifstream in(stat);
-        std::string line;
-        std::getline(in, line);
-        const std::size_t name = line.rfind(')');
-        return !in || name == std::string::npos || line.compare(name, 3, ") Z") == 0;
-    });
-}
+// Whether the process has ended: a zombie whose status its parent has still to take, or gone.
+bool Ended(pid_t process);
+
+// Whether every thread of the process is asleep (state S): none runs, none is ready to, none
+// waits for a disk. A program whose only work left is to wait for its user reads so.
+bool AllThreadsAsleep(pid_t process);
 
 }  // namespace testsupport

@@ -216,6 +216,29 @@ INSTANTIATE_TEST_SUITE_P(
                             CartridgeMap::kLoRom, 0x20, 9, 1, false, AtHiRomPlace::kSoundPair}),
     [](const testing::TestParamInfo<MapCase>& test) { return test.param.name; });
 
+// Both images store the checksum their data sums to; in the second the complement is off by one
+// bit, and that alone makes the checksum bad.
+TEST(Scoring, AChecksumIsGoodOnlyWhenItsComplementMatchesToo) {
+    fixture::TempDir directory;
+    for (const bool complemented : {true, false}) {
+        fixture::CartridgeHeader header{
+            .title = "PAIRED", .mapByte = 0x20, .sizeExponent = 9, .resetVector = 0x8000};
+        // The checksum counts its own bytes and the complement's: the one that sums to itself.
+        bool found = false;
+        for (unsigned stored = 0; stored <= 0xFFFF && !found; ++stored) {
+            header.checksum = static_cast<std::uint16_t>(stored);
+            header.complement = static_cast<std::uint16_t>(~stored ^ (complemented ? 0 : 0x0100));
+            found = fixture::ByteTotal(header.Bytes()) % 65536 == stored;
+        }
+        ASSERT_TRUE(found);
+        const Verdict verdict =
+            VerifyImage(fixture::Image(4 * kMbit).Bytes(0x7FC0, header.Bytes()), directory);
+        EXPECT_EQ(verdict.map, CartridgeMap::kLoRom);
+        EXPECT_EQ(verdict.computed, header.checksum) << "complemented: " << complemented;
+        EXPECT_EQ(verdict.good, complemented);
+    }
+}
+
 TEST(Scoring, TiesGoToLoRomAndPlacesBeyondTheDataAreLeftOut) {
     fixture::TempDir directory;
     // Nothing anywhere: every place scores nothing.

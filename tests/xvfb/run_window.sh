@@ -34,6 +34,8 @@
 # because Xvfb, openbox or the X tools are not installed (the install checks have run by then); under CI
 # (CI=true) a missing tool fails instead.
 set -euo pipefail
+# Under pipefail a grep -q that stops at its first match can fail the pipe: the writer, still
+# writing, dies of SIGPIPE. Pipes into grep here read the writer to its end (grep ... >/dev/null).
 
 source "$(dirname "$0")/../support/skip.sh"
 readonly kPatience=20  # seconds any one step may take
@@ -69,9 +71,12 @@ fail() {
         fi
     done
     if [[ -n $program_pid ]] && running; then
+        # A name of its own: the work folder goes at the exit, and another run may fail too.
+        local kept
         import -window root "$work/failure.png" 2>/dev/null &&
-            cp "$work/failure.png" "${TMPDIR:-/tmp}/dravlet-window-failure.png" &&
-            echo "window test: the screen at the failure: ${TMPDIR:-/tmp}/dravlet-window-failure.png" >&2
+            kept=$(mktemp "${TMPDIR:-/tmp}/dravlet-window-failure.XXXXXX.png") &&
+            cp "$work/failure.png" "$kept" &&
+            echo "window test: the screen at the failure: $kept" >&2
     fi
     exit 1
 }
@@ -150,7 +155,7 @@ put $((header + 0x17)) '\x0a'      # ROM size exponent: 8 Mbit
 put $((header + 0x19)) '\x01\x01'  # country U.S.A., maker Nintendo
 put $((header + 0x15)) '\x20'      # a LoROM map byte and a reset vector at 0x8000: a real layout
 put $((header + 0x3C)) '\x00\x80'
-"$prefix/bin/dravlet-cli" info "$image" | grep -qx 'Title: XVFB TEST' ||
+"$prefix/bin/dravlet-cli" info "$image" | grep -x 'Title: XVFB TEST' >/dev/null ||
     fail "the installed dravlet-cli does not identify the test image"
 
 # --- 2. The window.
@@ -175,7 +180,7 @@ say "Xvfb on display $DISPLAY"
 # with it; it has taken over the display once it names itself on the root window.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 wait_until "openbox did not start" wm_running
 
 mkdir -p "$work/home" "$work/runtime" "$work/copier"
@@ -224,7 +229,7 @@ allowed_actions() {
 wait_until "openbox never said what the window allows" allowed_actions
 grep -Eq '_NET_WM_ACTION_(MAXIMIZE|RESIZE)' <<<"$actions" &&
     fail "the window manager offers to maximise or resize the window: $actions"
-xprop -id "$window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW ||
+xprop -id "$window" WM_PROTOCOLS | grep WM_DELETE_WINDOW >/dev/null ||
     fail "the window does not take WM_DELETE_WINDOW, so no close box could close it"
 say "window $window: 310x303, size fixed, neither maximised nor resized by the window manager"
 
@@ -248,14 +253,14 @@ find_dialog() {
     local candidate
     for candidate in $(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null); do
         if [[ $candidate != "$window" ]] &&
-            xwininfo -id "$candidate" | grep -q 'Override Redirect State: no'; then
+            xwininfo -id "$candidate" | grep 'Override Redirect State: no' >/dev/null; then
             dialog=$candidate
             return 0
         fi
     done
     return 1
 }
-dialog_gone() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+dialog_gone() { ! xwininfo -id "$dialog" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null; }
 
 # click BUTTON X Y: a click at the button's middle, in the window's coordinates.
 click() {
@@ -307,7 +312,7 @@ until [[ -f $copier/wire.bin ]]; do
     titles+=("$(xdotool getwindowname "$window")")
     sleep 0.1
 done
-printf '%s\n' "${titles[@]}" | grep -Eq '^Sending: +[0-9]+$' ||
+printf '%s\n' "${titles[@]}" | grep -E '^Sending: +[0-9]+$' >/dev/null ||
     fail "the title never showed \"Sending: n\" during the upload; it showed: $(printf '%s|' "${titles[@]}" | sort -u)"
 wait_until "the title did not say the whole image was sent" \
     test "$(xdotool getwindowname "$window")" == "Sent $kBlocks blocks"
