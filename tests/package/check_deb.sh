@@ -105,7 +105,7 @@ done
 grep -qx ppdev "$root/usr/lib/modules-load.d/dravlet.conf" || fail "the modules-load.d file loads no ppdev"
 # The completions load in the shell they are for and name their function.
 bash -c ". '$root/usr/share/bash-completion/completions/dravlet-cli'; complete -p dravlet-cli" |
-    grep -q -- '-F _dravlet_cli' || fail "the bash completion names no function"
+    grep -- '-F _dravlet_cli' >/dev/null || fail "the bash completion names no function"
 
 # The image types beside the shared database's own: both globs, each a kind of Super NES ROM.
 mime=$work/mime
