@@ -104,7 +104,7 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
             return false;
         }
         ++facts.records;
-        switch (command & 3) {
+        switch (static_cast<Action>(command & 3)) {
             case kSourceRead:
                 if (output + length > facts.sourceSize) {
                     refusal = Damaged("is damaged: the source read" + where +
@@ -112,7 +112,7 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                     return false;
                 }
                 if (target) {
-                    std::copy_n(source->begin() + output, length, made.begin() + output);
+                    std::copy_n(source->data() + output, length, made.data() + output);
                 }
                 break;
             case kTargetRead: {
@@ -123,13 +123,13 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                     return false;
                 }
                 if (target) {
-                    std::copy(bytes.begin(), bytes.end(), made.begin() + output);
+                    std::copy(bytes.begin(), bytes.end(), made.data() + output);
                 }
                 break;
             }
             case kSourceCopy:
             case kTargetCopy: {
-                const bool fromSource = (command & 3) == kSourceCopy;
+                const bool fromSource = static_cast<Action>(command & 3) == kSourceCopy;
                 std::uint64_t encoded;
                 std::uint64_t& place = fromSource ? sourcePlace : targetPlace;
                 // A target copy reads only what is made already, one byte ahead of itself at
@@ -144,7 +144,7 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                 }
                 if (target) {
                     if (fromSource) {
-                        std::copy_n(source->begin() + place, length, made.begin() + output);
+                        std::copy_n(source->data() + place, length, made.data() + output);
                     } else {
                         // Byte by byte: the run may repeat bytes it has just written.
                         for (std::uint64_t i = 0; i < length; ++i) {

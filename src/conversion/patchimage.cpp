@@ -94,7 +94,8 @@ bool ApplyIps(ByteView patch, const Split& split, IpsForm form, Split& result,
             if (!ApplyPatch(patch, headered, made, refusal)) {
                 return false;
             }
-            made.erase(made.begin(), made.begin() + std::min(made.size(), kCopierHeaderSize));
+            made.erase(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(made.size(), kCopierHeaderSize)));
             result = {{}, std::move(made)};
             return true;
         }
