@@ -36,8 +36,8 @@ bool Move(std::uint64_t encoded, std::uint64_t& place, std::uint64_t limit) {
 
 }  // namespace
 
-bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target) {
+bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
+             const Application* applying) {
     if (patch.size() < kMagicLength + kTrailerLength) {
         refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
                           " bytes, too few for a BPS patch's sizes and CRC32s");
@@ -67,23 +67,27 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
         refusal = TooLarge(facts.targetSize);
         return false;
     }
-    if (source) {
-        if (Crc32(*source) != facts.sourceCrc) {
+    const ByteView source = applying ? applying->source : ByteView{};
+    if (applying) {
+        const std::uint32_t sourceCrc = SourceCrc(*applying);
+        if (sourceCrc != facts.sourceCrc) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
-                           "; the data it was given has " + HexCrc(Crc32(*source))};
+                           "; the data it was given has " + HexCrc(sourceCrc)};
             return false;
         }
-        if (source->size() != facts.sourceSize) {
+        if (source.size() != facts.sourceSize) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image of " + std::to_string(facts.sourceSize) +
-                           " bytes; the data it was given has " + std::to_string(source->size())};
+                           " bytes; the data it was given has " + std::to_string(source.size())};
             return false;
         }
     }
-    Bytes made;
-    if (target) {
-        made.resize(facts.targetSize);
+    Bytes whole;
+    unsigned char* made = nullptr;
+    if (applying) {
+        whole.resize(applying->front + facts.targetSize);
+        made = whole.data() + applying->front;
     }
     std::uint64_t output = 0;
     std::uint64_t sourcePlace = 0;
@@ -111,8 +115,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                                       " reads past the source's end");
                     return false;
                 }
-                if (target) {
-                    std::copy_n(source->data() + output, length, made.data() + output);
+                if (made) {
+                    std::copy_n(source.data() + output, length, made + output);
                 }
                 break;
             case kTargetRead: {
@@ -122,8 +126,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                         Damaged("is damaged: the target read" + where + " runs into its CRC32s");
                     return false;
                 }
-                if (target) {
-                    std::copy(bytes.begin(), bytes.end(), made.data() + output);
+                if (made) {
+                    std::copy(bytes.begin(), bytes.end(), made + output);
                 }
                 break;
             }
@@ -142,9 +146,9 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                                       " reads outside the " + (fromSource ? "source" : "target"));
                     return false;
                 }
-                if (target) {
+                if (made) {
                     if (fromSource) {
-                        std::copy_n(source->data() + place, length, made.data() + output);
+                        std::copy_n(source.data() + place, length, made + output);
                     } else {
                         // Byte by byte: the run may repeat bytes it has just written.
                         for (std::uint64_t i = 0; i < length; ++i) {
@@ -163,14 +167,14 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                           " bytes of the " + std::to_string(facts.targetSize) + " it names");
         return false;
     }
-    if (target) {
-        const std::uint32_t madeCrc = Crc32(made);
+    if (applying) {
+        const std::uint32_t madeCrc = Crc32({made, facts.targetSize});
         if (madeCrc != facts.targetCrc) {
             refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
                               HexCrc(facts.targetCrc) + ": the patch or the image is damaged");
             return false;
         }
-        *target = std::move(made);
+        *applying->target = std::move(whole);
     }
     return true;
 }

@@ -94,6 +94,10 @@ std::uint32_t Crc32(ByteView bytes) {
     return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
 }
 
+std::uint32_t SourceCrc(const Application& applying) {
+    return applying.sourceCrc ? *applying.sourceCrc : Crc32(applying.source);
+}
+
 std::string HexCrc(std::uint32_t crc) {
     char text[9];
     std::snprintf(text, sizeof text, "%08X", crc);
