@@ -1,7 +1,5 @@
 #include "patchcodec.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <limits>
 
@@ -88,10 +86,6 @@ void AppendLittleEndian32(Bytes& out, std::uint32_t value) {
 std::uint32_t LittleEndian32(const unsigned char* bytes) {
     return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
            std::uint32_t{bytes[3]} << 24;
-}
-
-std::uint32_t Crc32(ByteView bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
 }
 
 std::uint32_t SourceCrc(const Application& applying) {
