@@ -83,12 +83,17 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
             return false;
         }
     }
+    // The actions make the target from its start to its end: each appends to what is made, so
+    // that no byte of it is written twice.
     Bytes whole;
-    unsigned char* made = nullptr;
+    const std::size_t front = applying ? applying->front : 0;
     if (applying) {
-        whole.resize(applying->front + facts.targetSize);
-        made = whole.data() + applying->front;
+        whole.reserve(front + facts.targetSize);
+        whole.resize(front);
     }
+    const auto append = [&whole](const unsigned char* from, std::uint64_t count) {
+        whole.insert(whole.end(), from, from + count);
+    };
     std::uint64_t output = 0;
     std::uint64_t sourcePlace = 0;
     std::uint64_t targetPlace = 0;
@@ -115,8 +120,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
                                       " reads past the source's end");
                     return false;
                 }
-                if (made) {
-                    std::copy_n(source.data() + output, length, made + output);
+                if (applying) {
+                    append(source.data() + output, length);
                 }
                 break;
             case kTargetRead: {
@@ -126,8 +131,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
                         Damaged("is damaged: the target read" + where + " runs into its CRC32s");
                     return false;
                 }
-                if (made) {
-                    std::copy(bytes.begin(), bytes.end(), made + output);
+                if (applying) {
+                    append(bytes.data(), length);
                 }
                 break;
             }
@@ -146,13 +151,13 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
                                       " reads outside the " + (fromSource ? "source" : "target"));
                     return false;
                 }
-                if (made) {
+                if (applying) {
                     if (fromSource) {
-                        std::copy_n(source.data() + place, length, made + output);
+                        append(source.data() + place, length);
                     } else {
                         // Byte by byte: the run may repeat bytes it has just written.
                         for (std::uint64_t i = 0; i < length; ++i) {
-                            made[output + i] = made[place + i];
+                            whole.push_back(whole[front + place + i]);
                         }
                     }
                 }
@@ -168,7 +173,7 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         return false;
     }
     if (applying) {
-        const std::uint32_t madeCrc = Crc32({made, facts.targetSize});
+        const std::uint32_t madeCrc = Crc32(ByteView(whole).subspan(front));
         if (madeCrc != facts.targetCrc) {
             refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
                               HexCrc(facts.targetCrc) + ": the patch or the image is damaged");

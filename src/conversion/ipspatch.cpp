@@ -81,9 +81,15 @@ bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         return false;
     }
     const ByteView source = applying->source;
-    Bytes whole(applying->front + end, 0);
+    // The source copied in once, and only what extends it zeroed, rather than all zeroed first.
+    Bytes whole;
+    whole.reserve(applying->front + end);
+    whole.resize(applying->front);
+    whole.insert(
+        whole.end(), source.begin(),
+        source.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(source.size(), end)));
+    whole.resize(applying->front + end);
     const auto made = whole.begin() + static_cast<std::ptrdiff_t>(applying->front);
-    std::copy_n(source.begin(), std::min<std::uint64_t>(source.size(), end), made);
     for (const Record& record : records) {
         if (record.offset >= end) {
             continue;  // cut away again by the truncation length
