@@ -36,8 +36,8 @@ bool Move(std::uint64_t encoded, std::uint64_t& place, std::uint64_t limit) {
 
 }  // namespace
 
-bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target) {
+bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
+             const Application* applying) {
     if (patch.size() < kMagicLength + kTrailerLength) {
         refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
                           " bytes, too few for a BPS patch's sizes and CRC32s");
@@ -67,24 +67,33 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
         refusal = TooLarge(facts.targetSize);
         return false;
     }
-    if (source) {
-        if (Crc32(*source) != facts.sourceCrc) {
+    const ByteView source = applying ? applying->source : ByteView{};
+    if (applying) {
+        const std::uint32_t sourceCrc = SourceCrc(*applying);
+        if (sourceCrc != facts.sourceCrc) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
-                           "; the data it was given has " + HexCrc(Crc32(*source))};
+                           "; the data it was given has " + HexCrc(sourceCrc)};
             return false;
         }
-        if (source->size() != facts.sourceSize) {
+        if (source.size() != facts.sourceSize) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image of " + std::to_string(facts.sourceSize) +
-                           " bytes; the data it was given has " + std::to_string(source->size())};
+                           " bytes; the data it was given has " + std::to_string(source.size())};
             return false;
         }
     }
-    Bytes made;
-    if (target) {
-        made.resize(facts.targetSize);
+    // The actions make the target from its start to its end: each appends to what is made, so
+    // that no byte of it is written twice.
+    Bytes whole;
+    const std::size_t front = applying ? applying->front : 0;
+    if (applying) {
+        whole.reserve(front + facts.targetSize);
+        whole.resize(front);
     }
+    const auto append = [&whole](const unsigned char* from, std::uint64_t count) {
+        whole.insert(whole.end(), from, from + count);
+    };
     std::uint64_t output = 0;
     std::uint64_t sourcePlace = 0;
     std::uint64_t targetPlace = 0;
@@ -104,15 +113,15 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
             return false;
         }
         ++facts.records;
-        switch (command & 3) {
+        switch (static_cast<Action>(command & 3)) {
             case kSourceRead:
                 if (output + length > facts.sourceSize) {
                     refusal = Damaged("is damaged: the source read" + where +
                                       " reads past the source's end");
                     return false;
                 }
-                if (target) {
-                    std::copy_n(source->begin() + output, length, made.begin() + output);
+                if (applying) {
+                    append(source.data() + output, length);
                 }
                 break;
             case kTargetRead: {
@@ -122,14 +131,14 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                         Damaged("is damaged: the target read" + where + " runs into its CRC32s");
                     return false;
                 }
-                if (target) {
-                    std::copy(bytes.begin(), bytes.end(), made.begin() + output);
+                if (applying) {
+                    append(bytes.data(), length);
                 }
                 break;
             }
             case kSourceCopy:
             case kTargetCopy: {
-                const bool fromSource = (command & 3) == kSourceCopy;
+                const bool fromSource = static_cast<Action>(command & 3) == kSourceCopy;
                 std::uint64_t encoded;
                 std::uint64_t& place = fromSource ? sourcePlace : targetPlace;
                 // A target copy reads only what is made already, one byte ahead of itself at
@@ -142,13 +151,13 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                                       " reads outside the " + (fromSource ? "source" : "target"));
                     return false;
                 }
-                if (target) {
+                if (applying) {
                     if (fromSource) {
-                        std::copy_n(source->begin() + place, length, made.begin() + output);
+                        append(source.data() + place, length);
                     } else {
                         // Byte by byte: the run may repeat bytes it has just written.
                         for (std::uint64_t i = 0; i < length; ++i) {
-                            made[output + i] = made[place + i];
+                            whole.push_back(whole[front + place + i]);
                         }
                     }
                 }
@@ -163,14 +172,14 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                           " bytes of the " + std::to_string(facts.targetSize) + " it names");
         return false;
     }
-    if (target) {
-        const std::uint32_t madeCrc = Crc32(made);
+    if (applying) {
+        const std::uint32_t madeCrc = Crc32(ByteView(whole).subspan(front));
         if (madeCrc != facts.targetCrc) {
             refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
                               HexCrc(facts.targetCrc) + ": the patch or the image is damaged");
             return false;
         }
-        *target = std::move(made);
+        *applying->target = std::move(whole);
     }
     return true;
 }

@@ -28,11 +28,11 @@ std::string At(std::size_t position) {
 
 }  // namespace
 
-bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target) {
+bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
+             const Application* applying) {
     Cursor cursor(patch.subspan(kMagicLength));
     std::vector<Record> records;
-    std::uint64_t end = source ? source->size() : 0;
+    std::uint64_t end = applying ? applying->source.size() : 0;
     for (;;) {
         const std::size_t start = kMagicLength + cursor.Position();
         std::uint32_t offset;
@@ -73,27 +73,35 @@ bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                           " bytes after \"EOF\" where only a 3-byte length can follow");
         return false;
     }
-    if (!source) {
+    if (!applying) {
         return true;
     }
     if (end > kLargestPatchTarget) {
         refusal = TooLarge(end);
         return false;
     }
-    Bytes made(end, 0);
-    std::copy_n(source->begin(), std::min<std::uint64_t>(source->size(), end), made.begin());
+    const ByteView source = applying->source;
+    // The source copied in once, and only what extends it zeroed, rather than all zeroed first.
+    Bytes whole;
+    whole.reserve(applying->front + end);
+    whole.resize(applying->front);
+    whole.insert(
+        whole.end(), source.begin(),
+        source.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(source.size(), end)));
+    whole.resize(applying->front + end);
+    const auto made = whole.begin() + static_cast<std::ptrdiff_t>(applying->front);
     for (const Record& record : records) {
         if (record.offset >= end) {
             continue;  // cut away again by the truncation length
         }
         const std::size_t count = std::min<std::uint64_t>(record.length, end - record.offset);
         if (record.bytes.empty()) {
-            std::fill_n(made.begin() + record.offset, count, record.fill);
+            std::fill_n(made + record.offset, count, record.fill);
         } else {
-            std::copy_n(record.bytes.begin(), count, made.begin() + record.offset);
+            std::copy_n(record.bytes.begin(), count, made + record.offset);
         }
     }
-    *target = std::move(made);
+    *applying->target = std::move(whole);
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "patchcodec.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <limits>
 
@@ -90,8 +88,8 @@ std::uint32_t LittleEndian32(const unsigned char* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
-std::uint32_t Crc32(ByteView bytes) {
-    return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes.data(), bytes.size()));
+std::uint32_t SourceCrc(const Application& applying) {
+    return applying.sourceCrc ? *applying.sourceCrc : Crc32(applying.source);
 }
 
 std::string HexCrc(std::uint32_t crc) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "patches.h"
@@ -42,13 +43,26 @@ std::string HexCrc(std::uint32_t crc);
 PatchRefusal Damaged(const std::string& text);
 PatchRefusal TooLarge(std::uint64_t size);
 
-// Each format's walk: every field and record read and checked; with source, the target made too
-// (into target, which is only written when the whole patch holds).
-bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target);
-bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target);
-bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target);
+// What a walk that applies a patch is given: the source; its CRC32 where the caller has it
+// already (computed to choose the form), so that it is not computed again; and where the made
+// image goes: into target after front bytes left for the caller to fill (a copier header put
+// back), so that the result is written once.
+struct Application {
+    ByteView source;
+    std::optional<std::uint32_t> sourceCrc;
+    Bytes* target = nullptr;
+    std::size_t front = 0;
+};
+
+// The source's CRC32: the one the application knows, or computed.
+std::uint32_t SourceCrc(const Application& applying);
+
+// Each format's walk: every field and record read and checked; with applying, the target made too
+// (into applying->target, which is only written when the whole patch holds).
+bool WalkIps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Application* applying);
+bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Application* applying);
+bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Application* applying);
+// The walk of the format the patch's magic names; refused as no patch without one.
+bool Walk(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Application* applying);
 
 }  // namespace patchcodec

@@ -35,36 +35,33 @@ std::optional<PatchFormat> PatchFormatOf(ByteView bytes) {
     return std::nullopt;
 }
 
-namespace {
-
-bool Walk(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-          Bytes* target) {
+bool patchcodec::Walk(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
+                      const Application* applying) {
     const std::optional<PatchFormat> format = PatchFormatOf(patch);
     if (!format) {
-        refusal = patchcodec::Damaged(
-            "is no patch: it starts with none of \"PATCH\" (IPS), \"BPS1\" or \"UPS1\"");
+        refusal =
+            Damaged("is no patch: it starts with none of \"PATCH\" (IPS), \"BPS1\" or \"UPS1\"");
         return false;
     }
     facts = PatchFacts{};
     facts.format = *format;
     switch (*format) {
         case PatchFormat::kIps:
-            return patchcodec::WalkIps(patch, facts, refusal, source, target);
+            return WalkIps(patch, facts, refusal, applying);
         case PatchFormat::kBps:
-            return patchcodec::WalkBps(patch, facts, refusal, source, target);
+            return WalkBps(patch, facts, refusal, applying);
         case PatchFormat::kUps:
-            return patchcodec::WalkUps(patch, facts, refusal, source, target);
+            return WalkUps(patch, facts, refusal, applying);
     }
     return false;
 }
 
-}  // namespace
-
 bool ReadPatchFacts(ByteView patch, PatchFacts& facts, PatchRefusal& refusal) {
-    return Walk(patch, facts, refusal, nullptr, nullptr);
+    return patchcodec::Walk(patch, facts, refusal, nullptr);
 }
 
 bool ApplyPatch(ByteView patch, ByteView source, Bytes& target, PatchRefusal& refusal) {
     PatchFacts facts;
-    return Walk(patch, facts, refusal, &source, &target);
+    const patchcodec::Application applying{source, std::nullopt, &target};
+    return patchcodec::Walk(patch, facts, refusal, &applying);
 }

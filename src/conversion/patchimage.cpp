@@ -14,88 +14,107 @@ namespace {
 using patchcodec::Crc32;
 using patchcodec::HexCrc;
 
-// The image as the patches go through it: its copier header, if any, and its data.
-struct Split {
-    Bytes header;
-    Bytes data;
+std::size_t CopierHeaderOf(std::size_t length) {
+    return HasCopierHeader(static_cast<off_t>(length)) ? kCopierHeaderSize : 0;
+}
 
-    static Split Of(Bytes file) {
-        Split split;
-        if (HasCopierHeader(static_cast<off_t>(file.size()))) {
-            split.header.assign(file.begin(), file.begin() + kCopierHeaderSize);
-            file.erase(file.begin(), file.begin() + kCopierHeaderSize);
-        }
-        split.data = std::move(file);
-        return split;
+// The image as the patches go through it: the whole file, which is the caller's image until a
+// patch has made one (held in owned), and how much of its front is the copier header, kept out
+// of the patches' way unless one is applied to the whole file.
+struct Current {
+    Bytes owned;
+    ByteView file;
+    std::size_t headerSize = 0;
+
+    // made as a walk left it; file its part from skip on (after a made header taken away again).
+    // The view stays valid as the struct is moved: a vector moved keeps its bytes where they are.
+    static Current Made(Bytes made, std::size_t headerSize, std::size_t skip = 0) {
+        Current current;
+        current.owned = std::move(made);
+        current.file = ByteView(current.owned).subspan(std::min(skip, current.owned.size()));
+        current.headerSize = headerSize;
+        return current;
     }
-    // The file again; the data itself when there is no header to put in front, moved.
+    ByteView Header() const { return file.first(headerSize); }
+    ByteView Data() const { return file.subspan(headerSize); }
+    bool Headered() const { return headerSize != 0; }
+    // The file, moved out when it is all of what a patch made.
     Bytes Take() && {
-        if (header.empty()) {
-            return std::move(data);
+        if (file.data() == owned.data() && file.size() == owned.size()) {
+            return std::move(owned);
         }
-        return Whole();
-    }
-    Bytes Whole() const {
-        Bytes whole = header;
-        whole.insert(whole.end(), data.begin(), data.end());
-        return whole;
+        return {file.begin(), file.end()};
     }
 };
 
-bool LooksLikeAnImage(const Bytes& file) {
+// patch applied to source (whose CRC32 sourceCrc is, where the caller has computed it), the made
+// data written once, after header put back in front of it.
+bool ApplyBehind(ByteView patch, ByteView source, std::optional<std::uint32_t> sourceCrc,
+                 ByteView header, Bytes& made, PatchRefusal& refusal) {
+    PatchFacts facts;
+    const patchcodec::Application applying{source, sourceCrc, &made, header.size()};
+    if (!patchcodec::Walk(patch, facts, refusal, &applying)) {
+        return false;
+    }
+    std::copy(header.begin(), header.end(), made.begin());
+    return true;
+}
+
+bool LooksLikeAnImage(ByteView file) {
     Verdict verdict;
     std::string why;
     return VerifyInMemory(file, verdict, why) && verdict.LooksLikeAnImage();
 }
 
-// A copier header for bare data, by what its scored verdict shows: for an IPS patch made for a
-// headered copy.
-Bytes MadeHeaderFor(const Bytes& data) {
-    Bytes header(kCopierHeaderSize, 0);
+// Bare data with a copier header made for it in front, by what its scored verdict shows: for an
+// IPS patch made for a headered copy.
+Bytes HeaderedCopy(ByteView data) {
+    Bytes whole(kCopierHeaderSize, 0);
+    whole.insert(whole.end(), data.begin(), data.end());
     Verdict verdict;
     std::string why;
     MadeHeader made;
     made.blocks = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(BlocksFor(static_cast<off_t>(data.size())), kLargestBlockCount));
-    Bytes whole = header;
-    whole.insert(whole.end(), data.begin(), data.end());
     if (VerifyInMemory(whole, verdict, why)) {
         made.hirom = verdict.map != CartridgeMap::kLoRom;
         made.ramsize = RamKbit(verdict.header[kRamExponentField]);
     }
-    MakeCopierHeader(made, header.data());
-    return header;
+    MakeCopierHeader(made, whole.data());
+    return whole;
 }
 
-// An IPS patch applied to one form of split; the result's data (the header, when the patch was
+// An IPS patch applied to one form of current; the result's data (the header, when the patch was
 // applied over one, split off again).
-bool ApplyIps(ByteView patch, const Split& split, IpsForm form, Split& result,
+bool ApplyIps(ByteView patch, const Current& current, IpsForm form, Current& result,
               PatchRefusal& refusal) {
     Bytes made;
     switch (form) {
         case IpsForm::kRemove:
-            if (!ApplyPatch(patch, split.data, made, refusal)) {
+            if (!ApplyBehind(patch, current.Data(), std::nullopt, current.Header(), made,
+                             refusal)) {
                 return false;
             }
-            result = {split.header, std::move(made)};
+            result = Current::Made(std::move(made), current.headerSize);
             return true;
         case IpsForm::kKeep:
-            if (!ApplyPatch(patch, split.Whole(), made, refusal)) {
+            if (!ApplyBehind(patch, current.file, std::nullopt, {}, made, refusal)) {
                 return false;
             }
-            result = Split::Of(std::move(made));
+            {
+                const std::size_t headerSize = CopierHeaderOf(made.size());
+                result = Current::Made(std::move(made), headerSize);
+            }
             return true;
         case IpsForm::kAdd: {
-            if (!split.header.empty()) {
-                return ApplyIps(patch, split, IpsForm::kKeep, result, refusal);
+            if (current.Headered()) {
+                return ApplyIps(patch, current, IpsForm::kKeep, result, refusal);
             }
-            Bytes headered = MadeHeaderFor(split.data);
-            headered.insert(headered.end(), split.data.begin(), split.data.end());
-            if (!ApplyPatch(patch, headered, made, refusal)) {
+            if (!ApplyBehind(patch, HeaderedCopy(current.Data()), std::nullopt, {}, made,
+                             refusal)) {
                 return false;
             }
-            made.erase(made.begin(), made.begin() + std::min(made.size(), kCopierHeaderSize));
-            result = {{}, std::move(made)};
+            result = Current::Made(std::move(made), 0, kCopierHeaderSize);
             return true;
         }
     }
@@ -117,19 +136,19 @@ std::string FormText(IpsForm form, bool headered) {
 }
 
 bool PatchIps(const NamedPatch& patch, const std::string& imageName, std::optional<IpsForm> asked,
-              Split& split, std::string& applied, PatchRefusal& refusal) {
-    const bool headered = !split.header.empty();
+              Current& current, std::string& applied, PatchRefusal& refusal) {
+    const bool headered = current.Headered();
     const IpsForm form = asked.value_or(IpsForm::kRemove);
-    Split result;
-    if (!ApplyIps(patch.bytes, split, form, result, refusal)) {
+    Current result;
+    if (!ApplyIps(patch.bytes, current, form, result, refusal)) {
         return false;
     }
-    if (!asked && !LooksLikeAnImage(result.Whole())) {
+    if (!asked && !LooksLikeAnImage(result.file)) {
         const IpsForm other = headered ? IpsForm::kKeep : IpsForm::kAdd;
-        Split otherResult;
+        Current otherResult;
         PatchRefusal ignored;
-        if (ApplyIps(patch.bytes, split, other, otherResult, ignored) &&
-            LooksLikeAnImage(otherResult.Whole())) {
+        if (ApplyIps(patch.bytes, current, other, otherResult, ignored) &&
+            LooksLikeAnImage(otherResult.file)) {
             refusal = {PatchRefusal::Kind::kWrongForm,
                        "leaves " + imageName + " looking like no Super NES image when applied to " +
                            FormText(form, headered) + ", but like one when applied to " +
@@ -139,32 +158,32 @@ bool PatchIps(const NamedPatch& patch, const std::string& imageName, std::option
         }
     }
     applied = patch.name + " (IPS) applied to " + FormText(form, headered) + ".";
-    split = std::move(result);
+    current = std::move(result);
     return true;
 }
 
 bool PatchChecked(const NamedPatch& patch, const PatchFacts& facts, const std::string& imageName,
-                  Split& split, std::string& applied, PatchRefusal& refusal) {
-    const bool headered = !split.header.empty();
-    const std::uint32_t dataCrc = Crc32(split.data);
+                  Current& current, std::string& applied, PatchRefusal& refusal) {
+    const bool headered = current.Headered();
+    const std::uint32_t dataCrc = Crc32(current.Data());
     const std::string format = PatchFormatName(facts.format);
     Bytes made;
     if (facts.sourceCrc == dataCrc) {
-        if (!ApplyPatch(patch.bytes, split.data, made, refusal)) {
+        if (!ApplyBehind(patch.bytes, current.Data(), dataCrc, current.Header(), made, refusal)) {
             return false;
         }
-        split.data = std::move(made);
+        current = Current::Made(std::move(made), current.headerSize);
         applied = patch.name + " (" + format + ") applied to " +
                   (headered ? "the data without its copier header." : "the image.");
         return true;
     }
-    const Bytes whole = split.Whole();
-    const std::uint32_t wholeCrc = headered ? Crc32(whole) : dataCrc;
+    const std::uint32_t wholeCrc = headered ? Crc32(current.file) : dataCrc;
     if (headered && facts.sourceCrc == wholeCrc) {
-        if (!ApplyPatch(patch.bytes, whole, made, refusal)) {
+        if (!ApplyBehind(patch.bytes, current.file, wholeCrc, {}, made, refusal)) {
             return false;
         }
-        split = Split::Of(std::move(made));
+        const std::size_t headerSize = CopierHeaderOf(made.size());
+        current = Current::Made(std::move(made), headerSize);
         applied =
             patch.name + " (" + format + ") applied to the whole file, copier header and all.";
         return true;
@@ -181,7 +200,10 @@ bool PatchChecked(const NamedPatch& patch, const PatchFacts& facts, const std::s
 bool PatchImage(ByteView image, const std::string& imageName,
                 const std::vector<NamedPatch>& patches, std::optional<IpsForm> ipsForm,
                 PatchedImage& patched, PatchRefusal& refusal) {
-    Split split = Split::Of(Bytes(image.begin(), image.end()));
+    // The image itself is only read: each patch writes the file it makes once, in full.
+    Current current;
+    current.file = image;
+    current.headerSize = CopierHeaderOf(image.size());
     PatchedImage result;
     std::string name = imageName;
     for (const NamedPatch& patch : patches) {
@@ -190,8 +212,8 @@ bool PatchImage(ByteView image, const std::string& imageName,
         bool done = ReadPatchFacts(patch.bytes, facts, refusal);
         if (done) {
             done = facts.format == PatchFormat::kIps
-                       ? PatchIps(patch, name, ipsForm, split, applied, refusal)
-                       : PatchChecked(patch, facts, name, split, applied, refusal);
+                       ? PatchIps(patch, name, ipsForm, current, applied, refusal)
+                       : PatchChecked(patch, facts, name, current, applied, refusal);
         }
         if (!done) {
             // The patch that was refused, named in front as for a patch applied alone.
@@ -201,7 +223,7 @@ bool PatchImage(ByteView image, const std::string& imageName,
         result.applied.push_back(applied);
         name = imageName + " patched by " + patch.name;
     }
-    result.bytes = std::move(split).Take();
+    result.bytes = std::move(current).Take();
     patched = std::move(result);
     return true;
 }

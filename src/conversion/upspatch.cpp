@@ -16,8 +16,8 @@ constexpr std::size_t kTrailerLength = 12;
 
 }  // namespace
 
-bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const ByteView* source,
-             Bytes* target) {
+bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
+             const Application* applying) {
     if (patch.size() < kMagicLength + kTrailerLength) {
         refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
                           " bytes, too few for a UPS patch's sizes and CRC32s");
@@ -42,24 +42,28 @@ bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
         refusal = TooLarge(facts.targetSize);
         return false;
     }
-    if (source) {
-        if (Crc32(*source) != facts.sourceCrc) {
+    const ByteView source = applying ? applying->source : ByteView{};
+    if (applying) {
+        const std::uint32_t sourceCrc = SourceCrc(*applying);
+        if (sourceCrc != facts.sourceCrc) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
-                           "; the data it was given has " + HexCrc(Crc32(*source))};
+                           "; the data it was given has " + HexCrc(sourceCrc)};
             return false;
         }
-        if (source->size() != facts.sourceSize) {
+        if (source.size() != facts.sourceSize) {
             refusal = {PatchRefusal::Kind::kWrongSource,
                        "is for an image of " + std::to_string(facts.sourceSize) +
-                           " bytes; the data it was given has " + std::to_string(source->size())};
+                           " bytes; the data it was given has " + std::to_string(source.size())};
             return false;
         }
     }
-    Bytes made;
-    if (target) {
-        made.assign(facts.targetSize, 0);
-        std::copy_n(source->begin(), std::min(source->size(), made.size()), made.begin());
+    Bytes whole;
+    unsigned char* made = nullptr;
+    if (applying) {
+        whole.assign(applying->front + facts.targetSize, 0);
+        made = whole.data() + applying->front;
+        std::copy_n(source.begin(), std::min<std::uint64_t>(source.size(), facts.targetSize), made);
     }
     std::uint64_t place = 0;
     while (cursor.Left() > 0) {
@@ -89,20 +93,20 @@ bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal, const Byt
                                   " changes bytes past the target's end");
                 return false;
             }
-            if (target) {
+            if (made) {
                 made[place] ^= change;
             }
             ++place;
         }
     }
-    if (target) {
-        const std::uint32_t madeCrc = Crc32(made);
+    if (applying) {
+        const std::uint32_t madeCrc = Crc32({made, facts.targetSize});
         if (madeCrc != facts.targetCrc) {
             refusal = Damaged("made an image with CRC32 " + HexCrc(madeCrc) + " where it names " +
                               HexCrc(facts.targetCrc) + ": the patch or the image is damaged");
             return false;
         }
-        *target = std::move(made);
+        *applying->target = std::move(whole);
     }
     return true;
 }

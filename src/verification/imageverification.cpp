@@ -25,6 +25,14 @@ public:
           fParts(PowerOfTwoParts(dataLength)),
           fPartSums(fParts.size(), 0) {}
 
+    // The scan of a whole file of length bytes: its copier header, where the length says there is
+    // one, left out of the data.
+    static DataScan Of(std::uint64_t length) {
+        const std::uint64_t copierHeader =
+            HasCopierHeader(static_cast<off_t>(length)) ? kCopierHeaderSize : 0;
+        return {copierHeader, length > copierHeader ? length - copierHeader : 0};
+    }
+
     void Add(std::uint64_t first, const unsigned char* bytes, std::size_t count) override {
         const std::uint64_t end = first + count;
         std::uint64_t partStart = fCopierHeader;
@@ -83,6 +91,18 @@ private:
     std::array<std::array<unsigned char, kPlaceSize>, kMapCount> fPlaces{};
 };
 
+// false, with why in error, for a file larger than any image a copier header can count.
+bool CountableByAHeader(std::uint64_t length, std::string& error) {
+    if (length > kLargestCopierFileSize) {
+        error = "it is " + std::to_string(length) +
+                " bytes long, larger than any image a copier header can count (65535 blocks of 8 "
+                "KB and the 512-byte header, " +
+                std::to_string(kLargestCopierFileSize) + " bytes), so it is not read";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& error) {
@@ -104,20 +124,26 @@ bool ImageVerifier::Verify(const char* path, Verdict& verdict, std::string& erro
 bool ImageVerifier::VerifyOpen(int image, off_t size, Verdict& verdict, std::string& error,
                                const std::vector<FileScan*>& alongside) {
     const auto length = static_cast<std::uint64_t>(size);
-    if (length > kLargestCopierFileSize) {
-        error = "it is " + std::to_string(length) +
-                " bytes long, larger than any image a copier header can count (65535 blocks of 8 "
-                "KB and the 512-byte header, " +
-                std::to_string(kLargestCopierFileSize) + " bytes), so it is not read";
+    if (!CountableByAHeader(length, error)) {
         return false;
     }
-    const std::uint64_t copierHeader = HasCopierHeader(size) ? kCopierHeaderSize : 0;
-    DataScan scan(copierHeader, length > copierHeader ? length - copierHeader : 0);
+    DataScan scan = DataScan::Of(length);
     std::vector<FileScan*> scans = {&scan};
     scans.insert(scans.end(), alongside.begin(), alongside.end());
     if (!fReader.ReadThrough(image, length, scans, error)) {
         return false;
     }
+    verdict = scan.Result();
+    return true;
+}
+
+bool VerifyImageBytes(const unsigned char* image, std::uint64_t size, Verdict& verdict,
+                      std::string& error) {
+    if (!CountableByAHeader(size, error)) {
+        return false;
+    }
+    DataScan scan = DataScan::Of(size);
+    scan.Add(0, image, size);
     verdict = scan.Result();
     return true;
 }

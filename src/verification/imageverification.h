@@ -50,3 +50,9 @@ public:
 private:
     WholeFileReader fReader;
 };
+
+// The verdict on an image already in memory, a whole file of size bytes as VerifyOpen takes one
+// (a copier header in front where its length says so), scanned where it lies with no read. false,
+// with why in error, for a size larger than any image a copier header can count.
+bool VerifyImageBytes(const unsigned char* image, std::uint64_t size, Verdict& verdict,
+                      std::string& error);
