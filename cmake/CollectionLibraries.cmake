@@ -1,5 +1,6 @@
 # The Debian libraries a collection is checked with: libcrypto (MD5, SHA-1, SHA-256) and zlib
-# (CRC32) for the hashes, pugixml for XML DATs, libarchive for images in .zip, .7z and .gz files.
+# (CRC32) for the hashes, pugixml for XML DATs, libarchive for images in .zip, .7z and .gz files;
+# and libdeflate for the CRC32s of patches.
 # A static dravlet-cli can take no shared library, so with DRAVLET_STATIC_CLI every program
 # links their static archives (Debian ships them in the same -dev packages, and libarchive's in
 # those of the compressors its zip and 7-Zip readers call: nettle-dev, liblzma-dev, libbz2-dev,
@@ -34,3 +35,16 @@ else()
     target_link_libraries(dravlet_libarchive INTERFACE LibArchive::LibArchive LibLZMA::LibLZMA)
 endif()
 target_include_directories(dravlet_libarchive INTERFACE ${LibArchive_INCLUDE_DIRS})
+
+# dravlet::libdeflate: the patches' CRC32s, which libdeflate folds with the processor's
+# carry-less multiplication (several times zlib's speed over a whole image).
+find_path(DRAVLET_LIBDEFLATE_INCLUDE libdeflate.h REQUIRED)
+if(DRAVLET_STATIC_CLI)
+    find_library(DRAVLET_LIBDEFLATE NAMES libdeflate.a REQUIRED)
+else()
+    find_library(DRAVLET_LIBDEFLATE NAMES deflate REQUIRED)
+endif()
+add_library(dravlet_libdeflate INTERFACE)
+add_library(dravlet::libdeflate ALIAS dravlet_libdeflate)
+target_link_libraries(dravlet_libdeflate INTERFACE ${DRAVLET_LIBDEFLATE})
+target_include_directories(dravlet_libdeflate INTERFACE ${DRAVLET_LIBDEFLATE_INCLUDE})
