@@ -142,10 +142,12 @@ private:
         Look(name, member, image, status.st_size);
     }
 
-    // An image, or a patch file given where images are taken.
+    // An image, or a patch file given where images are taken. Only what does not look like an
+    // image is looked at as a patch, so that an image costs no read more.
     void Look(const std::string& name, const std::string& fileName, int file, off_t length) {
-        if (!LooksLikePatch(file, length)) {
-            Show(fExaminer.Examine(name, fileName, file, length));
+        const Examined examined = fExaminer.Examine(name, fileName, file, length);
+        if (examined.identification.LooksLikeAnImage() || !LooksLikePatch(file, length)) {
+            Show(examined);
             return;
         }
         PatchFacts facts;
