@@ -3,6 +3,7 @@
 // status in the run.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "exitstatus.h"
@@ -22,12 +23,23 @@ struct Run {
     int status = kExitDone;
 };
 
+// A command line that shows a subcommand at work, and what it does.
+struct Example {
+    const char* line;
+    const char* does;
+};
+
 // A subcommand's name and one-line description, for the help and the parser, and what adds its
-// options and the callback that runs it.
+// options and the callback that runs it. Its help shows the two examples (helpformat.h); the
+// manual page shows them too, with what each does, the details (paragraphs, one a line: what the
+// help leaves to the page) and what each of the exit statuses it can end with means.
 struct Subcommand {
     const char* name;
     const char* description;
     void (*addOptions)(CLI::App& command, Run& run);
+    Example examples[2];
+    const char* details = "";
+    std::span<const ExitStatus> statuses = {};
 };
 
 extern const Subcommand kInfoSubcommand;

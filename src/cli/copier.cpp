@@ -245,16 +245,10 @@ void AddTransferOptions(CLI::App& transfer, Run& run) {
     auto file = std::make_shared<std::string>();
     auto map = std::make_shared<std::string>();
     auto patches = std::make_shared<std::vector<std::string>>();
-    transfer
-        .add_option("FILE", *file,
-                    "the image (its first part file, if it is split): a file, ARCHIVE:MEMBER, or "
-                    "an archive that holds one image")
+    transfer.add_option("FILE", *file, "the image, or the first part file of a split one")
         ->required();
     AddMapOption(transfer, *map);
-    transfer
-        .add_option("--patch", *patches,
-                    "apply this IPS, BPS or UPS patch to the image in memory and send the patched "
-                    "image (nothing is written); give it again for more, applied in order")
+    transfer.add_option("--patch", *patches, "patch the image in memory first; again for more")
         ->type_name("PATCH")
         ->allow_extra_args(false);
     AddPortOption(transfer);
@@ -283,8 +277,24 @@ const Subcommand kTransferSubcommand = {
     "Identify a Super NES image, upload it to the copier and start it. An image without a "
     "copier header goes up with one made for it, mapped as its data shows (--map names the "
     "map); data that looks like no image is refused.",
-    AddTransferOptions};
-const Subcommand kUnlockSubcommand = {"unlock", "Send the copier its unlock command.",
-                                      AddUnlockOptions};
+    AddTransferOptions,
+    {{"dravlet-cli transfer GAME.SFC", "Send an image to the copier on the port in use."},
+     {"dravlet-cli transfer --port sim:/tmp/copier GAME.SWC",
+      "Send it to a simulated copier that records what it receives in /tmp/copier."}},
+    "FILE is the image (its first part file, if it is split): a file, ARCHIVE:MEMBER, or an "
+    "archive that holds one image. --patch PATCH applies an IPS, BPS or UPS patch to the image in "
+    "memory and sends the patched image (nothing is written); given again, its patches are applied "
+    "in order."};
+const Subcommand kUnlockSubcommand = {
+    "unlock",
+    "Send the copier its unlock command.",
+    AddUnlockOptions,
+    {{"dravlet-cli unlock", "Send the unlock command to the copier on the port in use."},
+     {"dravlet-cli unlock --port ppdev:/dev/parport1", "Send it to the copier on /dev/parport1."}}};
 const Subcommand kRunCartSubcommand = {
-    "run-cart", "Tell the copier to run the cartridge in its slot.", AddRunCartOptions};
+    "run-cart",
+    "Tell the copier to run the cartridge in its slot.",
+    AddRunCartOptions,
+    {{"dravlet-cli run-cart", "Run the cartridge in the slot of the copier on the port in use."},
+     {"dravlet-cli run-cart --port io:0x378",
+      "The same on the copier at the port base 0x378 (as root)."}}};

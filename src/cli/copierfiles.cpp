@@ -396,10 +396,7 @@ int Join(StandardOutput& console, const std::string& first, OutputNames& outputs
 }
 
 void AddOutputOptions(CLI::App& command, std::string& out, bool& force) {
-    command
-        .add_option("-o,--output", out,
-                    "the file to make, or the folder to make the outputs in (an existing one, or "
-                    "one named with a trailing /)")
+    command.add_option("-o,--output", out, "the file to make, or the folder for the outputs")
         ->type_name("OUT");
     command.add_flag("-f,--force", force, "replace an output that exists");
 }
@@ -461,9 +458,7 @@ void AddSwcOptions(CLI::App& command, Run& run) {
     command.add_option("IMAGE", swc->images, "the images, without a copier header")->required();
     AddOutputOptions(command, swc->out, swc->force);
     AddMapOption(command, swc->map);
-    command
-        .add_option("--split", swc->split,
-                    "part files of MBIT Mbit each, named by OUT's stem with .1, .2, ...")
+    command.add_option("--split", swc->split, "make part files of MBIT Mbit each (.1, .2, ...)")
         ->type_name("MBIT")
         ->check(AtLeastOneMbit);
     command.callback([&run, swc] {
@@ -488,11 +483,7 @@ void AddStripOptions(CLI::App& command, Run& run) {
 
 void AddJoinOptions(CLI::App& command, Run& run) {
     auto join = std::make_shared<SwcOptions>();
-    command
-        .add_option("FIRST", join->images,
-                    "the first part file of each set; the others are found as the upload finds "
-                    "them")
-        ->required();
+    command.add_option("FIRST", join->images, "the first part file of each set")->required();
     AddOutputOptions(command, join->out, join->force);
     command.callback([&run, join] {
         run.status = ForEachInput(join->images, join->out, "swc",
@@ -509,10 +500,26 @@ const Subcommand kSwcSubcommand = {
     "Make the copier file of an image without a copier header, for the copier's floppy drive: a "
     "copier header mapped as the image's data shows (--map names the map), then the image "
     "padded to whole 8 KB blocks.",
-    AddSwcOptions};
+    AddSwcOptions,
+    {{"dravlet-cli swc GAME.SFC --split 8",
+      "Make the part files GAME.1, GAME.2, ... of 8 Mbit each for the copier's floppy drive."},
+     {"dravlet-cli swc *.sfc -o out/", "Make the copier file of each image in the folder out."}},
+    "OUT names the file to make, or the folder to make the outputs in (an existing one, or one "
+    "named with a trailing /). --split MBIT makes part files of MBIT Mbit each, named by OUT's "
+    "stem with .1, .2, ..."};
 const Subcommand kStripSubcommand = {
-    "strip", "Make the image without its copier header of a copier file.", AddStripOptions};
+    "strip",
+    "Make the image without its copier header of a copier file.",
+    AddStripOptions,
+    {{"dravlet-cli strip GAME.SWC", "Make GAME.SFC, the image without its copier header."},
+     {"dravlet-cli strip GAME.SWC -o plain/GAME.SFC", "Make it as plain/GAME.SFC."}},
+    "OUT names the file to make, or the folder to make the outputs in (an existing one, or one "
+    "named with a trailing /)."};
 const Subcommand kJoinSubcommand = {
     "join",
     "Make one copier file of an image split over part files, its header counting all blocks.",
-    AddJoinOptions};
+    AddJoinOptions,
+    {{"dravlet-cli join GAME.1", "Join that set again into GAME.SWC."},
+     {"dravlet-cli join GAME.1 -o WHOLE.SWC", "Join it into WHOLE.SWC."}},
+    "The other part files of a set are found as transfer finds them. OUT names the file to make, "
+    "or the folder to make the outputs in (an existing one, or one named with a trailing /)."};

@@ -81,10 +81,9 @@ void AddDiffOptions(CLI::App& command, Run& run) {
     command.add_option("-o,--output", options->out, "the patch to make")
         ->required()
         ->type_name("PATCH");
-    command
-        .add_option("--format", options->format,
-                    "bps (the default: with the CRC32s of both images and of itself) or ips")
-        ->check(CLI::IsMember({"bps", "ips"}));
+    command.add_option("--format", options->format, "bps (the default) or ips")
+        ->check(CLI::IsMember({"bps", "ips"}).description(""))
+        ->type_name("{bps,ips}");
     command.add_flag("-f,--force", options->force, "replace PATCH if it exists");
     command.callback([&run, options] { run.status = Diff(run.out, *options); });
 }
@@ -95,4 +94,10 @@ const Subcommand kDiffSubcommand = {
     "diff",
     "Make the BPS (or IPS) patch that turns one image into another, of their data without "
     "copier headers.",
-    AddDiffOptions};
+    AddDiffOptions,
+    {{"dravlet-cli diff GAME.SFC HACK.SFC -o HACK.BPS",
+      "Make the BPS patch that turns GAME.SFC into HACK.SFC."},
+     {"dravlet-cli diff GAME.SFC HACK.SFC -o HACK.IPS --format ips",
+      "Make the same patch as an IPS patch."}},
+    "A BPS patch holds the CRC32s of both images and of itself, which patch checks before it "
+    "applies it; an IPS patch holds none."};

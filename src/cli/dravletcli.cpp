@@ -38,14 +38,18 @@ constexpr const char* kDescription =
     "Dravlet without a window: identify Super NES cartridge images and drive a Super Wild Card "
     "copier on the parallel port.";
 
-const Subcommand* const kSubcommands[] = {
-    &kInfoSubcommand,  &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
-    &kSwcSubcommand,   &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand,
-    &kPatchSubcommand, &kFixSubcommand,      &kDiffSubcommand};
+}  // namespace
 
-// The subcommand the word names, or nullptr.
+std::span<const Subcommand* const> Subcommands() {
+    static const Subcommand* const kSubcommands[] = {
+        &kInfoSubcommand,  &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
+        &kSwcSubcommand,   &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand,
+        &kPatchSubcommand, &kFixSubcommand,      &kDiffSubcommand};
+    return kSubcommands;
+}
+
 const Subcommand* FindSubcommand(const char* word) {
-    for (const Subcommand* command : kSubcommands) {
+    for (const Subcommand* command : Subcommands()) {
         if (word != nullptr && std::strcmp(command->name, word) == 0) {
             return command;
         }
@@ -53,13 +57,15 @@ const Subcommand* FindSubcommand(const char* word) {
     return nullptr;
 }
 
+namespace {
+
 // A word where a subcommand belongs that is none of them: said so, with the ones there are.
 bool IsUnknownCommand(const char* word) {
     if (word == nullptr || FindSubcommand(word) != nullptr) {
         return false;
     }
     std::string names;
-    for (const Subcommand* command : kSubcommands) {
+    for (const Subcommand* command : Subcommands()) {
         names += (names.empty() ? "" : ", ") + std::string(command->name);
     }
     io::WriteStderr("dravlet-cli: unknown command '" + std::string(word) + "'\nCommands: " + names +
@@ -75,15 +81,20 @@ void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only) {
     app.require_subcommand(1, 1);
     // Set before the subcommands are added: each takes its parent's.
     app.formatter(std::make_shared<HelpFormatter>());
-    app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION);
+    app.set_help_flag("-h,--help", "display this help and exit");
+    app.set_version_flag("--version", "dravlet-cli " DRAVLET_VERSION,
+                         "output version information and exit");
     // Made only when the help is shown: the forms of a port's name are written in the port driver.
     app.footer([] { return PortChoiceText() + "\n" + ExitStatusText() + "\n" + kArchives; });
     // A run that names its subcommand gets that one alone, options and all: making the options
     // of all of them at every start is a large share of a short run, such as a script's info on
     // a few files. Without one (help, version, a mistake, the manual page) all are there.
-    for (const Subcommand* command : kSubcommands) {
+    for (const Subcommand* command : Subcommands()) {
         if (only == nullptr || command == only) {
-            command->addOptions(*app.add_subcommand(command->name, command->description), run);
+            CLI::App& added = *app.add_subcommand(command->name, command->description);
+            command->addOptions(added, run);
+            // Made only when the help is shown, as most runs never show it.
+            added.footer([command] { return SubcommandFooter(*command); });
         }
     }
 }
@@ -118,6 +129,12 @@ int RunDravletCli(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         if (IsUnknownCommand(FirstWord(argc, argv))) {
             return kExitUsage;
+        }
+        for (const CLI::App* command : app.get_subcommands()) {
+            if (const std::string usage = MissingArgumentText(*command); !usage.empty()) {
+                io::WriteStderr(usage);
+                return kExitUsage;
+            }
         }
         io::WriteStderr("dravlet-cli: " + std::string(error.what()) +
                         " (try dravlet-cli --help)\n");

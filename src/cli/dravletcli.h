@@ -3,6 +3,7 @@
 // (filesystemcalls.h).
 #pragma once
 
+#include <span>
 #include <string>
 
 namespace CLI {
@@ -16,6 +17,11 @@ struct Subcommand;
 // which run with run; only that subcommand where one is given (a run that names its command).
 // The help and the manual page are both made from this.
 void DescribeCommandLine(CLI::App& app, Run& run, const Subcommand* only = nullptr);
+
+// dravlet-cli's subcommands, in the order the help lists them.
+std::span<const Subcommand* const> Subcommands();
+// The subcommand the word names, or nullptr.
+const Subcommand* FindSubcommand(const char* word);
 
 // Which port the copier commands use, and the forms of a port's name.
 std::string PortChoiceText();

@@ -15,11 +15,11 @@ const ExitStatusFact* ExitStatusFacts(std::size_t& count) {
     return kFacts;
 }
 
-std::string ExitStatusText(std::initializer_list<ExitStatus> statuses) {
+std::string ExitStatusText(std::span<const ExitStatus> statuses) {
     std::string text = "Exit status: ";
     bool first = true;
     for (const ExitStatusFact& fact : kFacts) {
-        bool wanted = statuses.size() == 0;
+        bool wanted = statuses.empty();
         for (ExitStatus status : statuses) {
             wanted = wanted || status == fact.value;
         }

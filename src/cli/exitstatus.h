@@ -3,7 +3,7 @@
 // (a test holds the README to it).
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 
 // STATUS(name, value, shown, meaning): shown is how the help writes the value.
@@ -63,6 +63,6 @@ struct ExitStatusFact {
 };
 
 // "Exit status: 0 done; 1 an image ...; 128 + N ...": the given statuses, or all.
-std::string ExitStatusText(std::initializer_list<ExitStatus> statuses = {});
+std::string ExitStatusText(std::span<const ExitStatus> statuses = {});
 // Each status, in order.
 const ExitStatusFact* ExitStatusFacts(std::size_t& count);

@@ -56,8 +56,7 @@ void AddFixOptions(CLI::App& command, Run& run) {
     command.add_option("-o,--output", options->out, "the file to make")
         ->required()
         ->type_name("OUT");
-    command.add_flag("--size", options->size,
-                     "also set the declared size byte to the size of the data");
+    command.add_flag("--size", options->size, "also set the size byte to the data's size");
     command.add_flag("-f,--force", options->force, "replace OUT if it exists");
     command.callback([&run, options] { run.status = Fix(run.out, *options); });
 }
@@ -68,4 +67,9 @@ const Subcommand kFixSubcommand = {
     "fix",
     "Make an image whose internal checksum and complement are sound (the copier header left "
     "out, the data mirrored as the cartridge sees it), at the place the scored map names.",
-    AddFixOptions};
+    AddFixOptions,
+    {{"dravlet-cli fix HACK.SFC -o FIXED.SFC",
+      "Make FIXED.SFC, HACK.SFC with a sound checksum and complement."},
+     {"dravlet-cli fix TRIMMED.SFC -o FIXED.SFC --size",
+      "The same, with the declared size set to the size of the data too."}},
+    "--size also sets the declared size byte of the internal header to the size of the data."};

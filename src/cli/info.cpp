@@ -272,7 +272,8 @@ int Info(StandardOutput& out, const std::vector<std::string>& names, const InfoO
     return run.Tally().ExitStatus();
 }
 
-constexpr const char* kInfoFooter =
+// What the manual page says of info beyond its options.
+constexpr const char* kInfoDetails =
     "Each FILE is an image file; \"ARCHIVE:MEMBER\" one image inside a .zip, .7z or .gz archive; "
     "an archive alone stands for every image it holds (its members named as images, .sfc .smc "
     ".swc .fig .mgd .1 to .9; where none is, every member), each shown as ARCHIVE:MEMBER. A "
@@ -335,48 +336,36 @@ constexpr const char* kInfoFooter =
     "or parsed is refused before any image, with its file, line and reason (exit status 2).\n"
     "One read of each image feeds the verdict, the hashes and the DATs alike. An image that "
     "cannot be read whole for them gets a note on standard error and none of them. A DAT that "
-    "is refused ends the run with the status of usage.\n";
-
-constexpr const char* kPatchFooter =
+    "is refused ends the run with the status of usage.\n"
     "A FILE that is an IPS, BPS or UPS patch (told by its first bytes) is named as one: \"Patch: "
     "BPS, 1,234 bytes, 57 records\", the sizes and CRC32s of the image it is for and the image it "
     "makes, its own CRC32 and its metadata (in --json the object \"patch\"); a damaged one is "
-    "said so (exit status 13). --patch PATCH applies patches to the one FILE in memory and "
-    "reports the patched image; nothing is written.\n";
+    "said so (exit status 13). --patch PATCH applies an IPS, BPS or UPS patch to the one FILE in "
+    "memory and reports the patched image; given again, its patches are applied in order; nothing "
+    "is written.\n";
+
+constexpr ExitStatus kInfoStatuses[] = {kExitDone,        kExitImageNotOpened, kExitUsage,
+                                        kExitBadChecksum, kExitWriteError,     kExitNotInDat,
+                                        kExitNotAnImage,  kExitPatchRefused};
 
 void AddInfoOptions(CLI::App& info, Run& run) {
-    // Made only when the help is shown, as most runs never show it.
-    info.footer([] {
-        return kInfoFooter + std::string(kPatchFooter) +
-               ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage, kExitBadChecksum,
-                               kExitWriteError, kExitNotInDat, kExitNotAnImage, kExitPatchRefused});
-    });
     auto options = std::make_shared<InfoOptions>();
-    info.add_flag("--json", options->json, "Print JSON Lines, one object per image");
-    info.add_flag("--verify", options->verify,
-                  "Also compute each image's checksum and score its map (exit status 6 when a "
-                  "checksum is bad)");
-    info.add_flag("--hash", options->hash,
-                  "Also print the CRC32, MD5, SHA-1 and SHA-256 of each image's data");
-    info.add_option("--dat", options->dats,
-                    "Look each image up in this ROM-set DAT, Logiqx XML or clrmamepro (exit status "
-                    "11 when one is in none); give it again for more DATs")
+    info.add_flag("--json", options->json, "print JSON Lines, one object per image");
+    info.add_flag("--verify", options->verify, "also check each image's checksum and map");
+    info.add_flag("--hash", options->hash, "also print the CRC32, MD5, SHA-1 and SHA-256");
+    info.add_option("--dat", options->dats, "look each image up in this DAT; again for more")
         ->type_name("FILE")
         ->allow_extra_args(false);
-    info.add_flag("-r,--recursive", options->recursive,
-                  "Walk folders for images and archives, and end with a summary line");
-    info.add_option("--patch", options->patches,
-                    "Apply this IPS, BPS or UPS patch to the one image named, in memory, and "
-                    "report the patched image; give it again for more patches, applied in order")
+    info.add_flag("-r,--recursive", options->recursive, "walk folders; end with a summary line");
+    info.add_option("--patch", options->patches, "patch the one image in memory; again for more")
         ->type_name("PATCH")
         ->allow_extra_args(false);
     // The names are taken from the option's own results: a batch of thousands of files would
     // spend more on copying them into a vector of its own than on identifying a few of them.
-    CLI::Option* files =
-        info.add_option("FILE", "Image files, ARCHIVE:MEMBER, archives (with -r, folders)")
-            ->required()
-            ->expected(CLI::detail::expected_max_vector_size)
-            ->type_name("TEXT");
+    CLI::Option* files = info.add_option("FILE", "images, ARCHIVE:MEMBER, archives (-r: folders)")
+                             ->required()
+                             ->expected(CLI::detail::expected_max_vector_size)
+                             ->type_name("TEXT");
     info.callback(
         [files, options, &run] { run.status = Info(run.out, files->results(), *options); });
 }
@@ -387,4 +376,9 @@ const Subcommand kInfoSubcommand = {
     "info",
     "Identify Super NES cartridge images, as the window's Information button does, and print "
     "each report; with their hashes and DAT entries as asked, inside archives and folders too.",
-    AddInfoOptions};
+    AddInfoOptions,
+    {{"dravlet-cli info GAME.SFC", "Identify an image, as the window's Information button does."},
+     {"dravlet-cli info --dat SNES.DAT -r ROMS/",
+      "Look every image under ROMS up in a DAT, ending with a summary line."}},
+    kInfoDetails,
+    kInfoStatuses};

@@ -66,29 +66,6 @@ std::string Synopsis(const CLI::App& command) {
     return synopsis;
 }
 
-// What the EXAMPLES section shows: a command line and what it does.
-struct Example {
-    const char* line;
-    const char* does;
-};
-
-constexpr Example kExamples[] = {
-    {"dravlet-cli info GAME.SFC", "Identify an image, as the window's Information button does."},
-    {"dravlet-cli info --dat SNES.DAT -r ROMS/",
-     "Look every image under ROMS up in a DAT, ending with a summary line."},
-    {"dravlet-cli transfer GAME.SFC", "Send an image to the copier on the port in use."},
-    {"dravlet-cli transfer --port sim:/tmp/copier GAME.SWC",
-     "Send it to a simulated copier that records what it receives in /tmp/copier."},
-    {"dravlet-cli swc GAME.SFC --split 8",
-     "Make the part files GAME.1, GAME.2, ... of 8 Mbit each for the copier's floppy drive."},
-    {"dravlet-cli join GAME.1", "Join that set again into GAME.SWC."},
-    {"dravlet-cli swc *.sfc -o out/", "Make the copier file of each image in the folder out."},
-    {"dravlet-cli strip GAME.SWC", "Make GAME.SFC, the image without its copier header."},
-    {"dravlet-cli ports", "List the system's parallel ports and what each needs."},
-    {"dravlet-cli ports --use /dev/parport1",
-     "Use the port on /dev/parport1 from now on, once it would open."},
-};
-
 void Options(std::ostream& page, const CLI::App& command) {
     for (const CLI::Option* option : command.get_options()) {
         const std::string name = option->get_name(true, true);
@@ -128,13 +105,17 @@ int main() {
          << ".SH DESCRIPTION\n"
          << ".B dravlet\\-cli\nruns the actions of\n.BR dravlet (1)\n"
             "for scripts and batch work; standard output is the window program's to the byte. "
-            "Each command's help (dravlet\\-cli COMMAND \\-\\-help) says what this page says of "
-            "it.\n";
+            "Each command's help (dravlet\\-cli COMMAND \\-\\-help) lists its options, two "
+            "examples and its exit statuses; this page says the rest.\n";
     for (const CLI::App* command : commands) {
+        const Subcommand& described = *FindSubcommand(command->get_name().c_str());
         page << ".SS " << Escaped(command->get_name()) << "\n";
         Paragraphs(page, command->get_description());
         Options(page, *command);
-        Paragraphs(page, command->get_footer());
+        Paragraphs(page, described.details);
+        if (!described.statuses.empty()) {
+            Paragraphs(page, ExitStatusText(described.statuses));
+        }
     }
     page << ".SH ENVIRONMENT\n.TP\n.B DRAVLET_PORT\n" << Escaped(PortChoiceText()) << "\n";
     for (const portdriver::PortForm& form : portdriver::kPortForms) {
@@ -155,8 +136,10 @@ int main() {
         page << ".TP\n.B " << Escaped(facts[i].shown) << "\n" << Escaped(facts[i].meaning) << "\n";
     }
     page << ".SH EXAMPLES\n";
-    for (const Example& example : kExamples) {
-        page << ".TP\n.B " << Escaped(example.line) << "\n" << Escaped(example.does) << "\n";
+    for (const Subcommand* command : Subcommands()) {
+        for (const Example& example : command->examples) {
+            page << ".TP\n.B " << Escaped(example.line) << "\n" << Escaped(example.does) << "\n";
+        }
     }
     page << ".SH SEE ALSO\n.BR dravlet (1)\n";
     page.flush();

@@ -67,36 +67,36 @@ int Patch(StandardOutput& out, const PatchOptions& options) {
     return status;
 }
 
+constexpr const char* kPatchDetails =
+    "Each PATCH is a file, ARCHIVE:MEMBER or an archive holding one patch. The format of each "
+    "patch is told by its first bytes. BPS and UPS patches name the CRC32 of the image they are "
+    "for: they are applied to the data without its copier header or to the whole file, whichever "
+    "has it, and the header is kept. --header says the form an IPS patch is applied to: keep (the "
+    "file as it is), add (a copier header made in front) or remove (the data without its copier "
+    "header, the default). --fix-checksum writes the sound checksum and complement into the "
+    "patched image. Every check is made before OUT is written: a patch that does not fit or is "
+    "damaged writes nothing.";
+
+constexpr ExitStatus kPatchStatuses[] = {kExitDone,         kExitImageNotOpened,
+                                         kExitUsage,        kExitPartFileFailed,
+                                         kExitOutputFailed, kExitPatchRefused};
+
 void AddPatchOptions(CLI::App& command, Run& run) {
     auto options = std::make_shared<PatchOptions>();
     command.add_option("IMAGE", options->image, "the image: a file, ARCHIVE:MEMBER or an archive")
         ->required();
-    command
-        .add_option("PATCH", options->patches,
-                    "the IPS, BPS or UPS patches, applied in order (each a file, ARCHIVE:MEMBER or "
-                    "an archive holding one patch)")
+    command.add_option("PATCH", options->patches, "the IPS, BPS or UPS patches, applied in order")
         ->required();
     command.add_option("-o,--output", options->out, "the file to make")
         ->required()
         ->type_name("OUT");
     command
-        .add_option("--header", options->header,
-                    "the form an IPS patch is applied to: keep (the file as it is), add (a copier "
-                    "header made in front) or remove (the data without its copier header, the "
-                    "default)")
-        ->check(CLI::IsMember({"keep", "add", "remove"}));
+        .add_option("--header", options->header, "what an IPS patch is applied to (default remove)")
+        ->check(CLI::IsMember({"keep", "add", "remove"}).description(""))
+        ->type_name("{keep,add,remove}");
     command.add_flag("--fix-checksum", options->fixChecksum,
-                     "write the sound checksum and complement into the patched image");
+                     "write the sound checksum into the patched image");
     command.add_flag("-f,--force", options->force, "replace OUT if it exists");
-    command.footer([] {
-        return "The format of each patch is told by its first bytes. BPS and UPS patches name "
-               "the CRC32 of the image they are for: they are applied to the data without its "
-               "copier header or to the whole file, whichever has it, and the header is kept. "
-               "Every check is made before OUT is written: a patch that does not fit or is "
-               "damaged writes nothing.\n" +
-               ExitStatusText({kExitDone, kExitImageNotOpened, kExitUsage, kExitPartFileFailed,
-                               kExitOutputFailed, kExitPatchRefused});
-    });
     command.callback([&run, options] { run.status = Patch(run.out, *options); });
 }
 
@@ -106,4 +106,10 @@ const Subcommand kPatchSubcommand = {
     "patch",
     "Apply IPS, BPS and UPS patches to an image, in order, and make the patched image; then say "
     "the state of its internal checksum (--fix-checksum writes the sound one).",
-    AddPatchOptions};
+    AddPatchOptions,
+    {{"dravlet-cli patch GAME.SFC FIX.IPS -o FIXED.SFC",
+      "Apply an IPS patch to an image and make the patched image FIXED.SFC."},
+     {"dravlet-cli patch GAME.SFC A.BPS B.BPS -o NEW.SFC --fix-checksum",
+      "Apply two patches in order and write the sound checksum into the result."}},
+    kPatchDetails,
+    kPatchStatuses};

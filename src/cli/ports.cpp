@@ -146,20 +146,14 @@ void AddPortsOptions(CLI::App& ports, Run& run) {
     auto use = std::make_shared<std::string>();
     auto force = std::make_shared<bool>(false);
     CLI::Option* jsonFlag =
-        ports.add_flag("--json", *json, "one JSON object a line: a port, a cable, the choice");
+        ports.add_flag("--json", *json, "one JSON object a line (port, cable, choice)");
     CLI::Option* checkOption =
-        ports
-            .add_option("--check", *check,
-                        "ask the copier on PORT (else on the port in use) whether it is ready, "
-                        "sending it nothing")
+        ports.add_option("--check", *check, "ask the copier whether it is ready (sends nothing)")
             ->expected(0, 1);
-    CLI::Option* useOption = ports.add_option(
-        "--use", *use,
-        "make PORT the port of the window program and dravlet-cli (kept in the user's "
-        "configuration folder, dravlet/port); \"default\" goes back to " +
-            std::string(portdriver::kDefaultPort));
-    CLI::Option* forceFlag = ports.add_flag(
-        "-f,--force", *force, "with --use: save PORT even where it cannot be used now");
+    CLI::Option* useOption =
+        ports.add_option("--use", *use, "use PORT from now on, or \"default\" again");
+    CLI::Option* forceFlag =
+        ports.add_flag("-f,--force", *force, "with --use: save PORT even if it would not open");
     CLI::Option* portOption = AddPortOption(ports);
     checkOption->type_name("PORT");
     useOption->type_name("PORT");
@@ -186,4 +180,12 @@ const Subcommand kPortsSubcommand = {
     "ports",
     "List the system's parallel ports with what each needs, ask the copier whether it is ready "
     "(--check), or choose the port Dravlet uses (--use).",
-    AddPortsOptions};
+    AddPortsOptions,
+    {{"dravlet-cli ports", "List the system's parallel ports and what each needs."},
+     {"dravlet-cli ports --use /dev/parport1",
+      "Use the port on /dev/parport1 from now on, once it would open."}},
+    "--check [PORT] asks the copier on PORT (else on the port in use) whether it is ready, "
+    "sending it nothing. --use PORT makes PORT the port of the window program and dravlet-cli "
+    "(kept in the user's configuration folder, dravlet/port), once it would open; \"default\" "
+    "goes back to the default port; --force saves it even where it cannot be used now. --json, "
+    "--check and --use each go alone, and --port does not go with --use."};

@@ -233,22 +233,32 @@ TEST_F(CliInfo, JsonFormPrintsOneObjectPerFile) {
 }
 
 TEST_F(CliInfo, UsageErrorsExitWith2AndAOneLineHint) {
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"info"}, std::vector<std::string>{"info", "--jsn", plain}}) {
-        const CliRun run = RunCli(directory, arguments);
-        EXPECT_EQ(run.status, 2) << arguments.back();
-        EXPECT_TRUE(run.out.empty()) << run.out;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
-    }
+    const CliRun run = RunCli(directory, {"info", "--jsn", plain});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
 }
 
-TEST_F(CliInfo, HelpDescribesTheOutputAndTheExitStatus) {
+// Without a file, the usage line and where the help is, as the GNU tools say it.
+TEST_F(CliInfo, WithoutAFileShowsItsUsage) {
+    const CliRun run = RunCli(directory, {"info"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_EQ(run.err,
+              "Usage: dravlet-cli info [OPTIONS] FILE...\n"
+              "Try 'dravlet-cli info --help' for more.\n");
+}
+
+// The help is short; what the output holds (keys, messages) is the manual page's
+// (tests/cli/help_test.cpp holds the page to it).
+TEST_F(CliInfo, HelpNamesTheOptionsAndTheExitStatuses) {
     const CliRun run = RunCli(directory, {"info", "--help"});
 
     EXPECT_EQ(run.status, 0);
-    for (const char* topic : {"--json", "\"console\"", "\"Intro/Trainer\"", "\"filembit\"",
-                              "Velk Error", "FIFO", "standard error", "Exit status"}) {
+    for (const char* topic :
+         {"--json", "--verify", "--hash", "--dat FILE", "-r,--recursive", "--patch PATCH",
+          "Exit status: 0, 1, 2, 6, 8, 11, 12, 13 (man dravlet-cli"}) {
         EXPECT_NE(run.out.find(topic), std::string::npos) << topic;
     }
 }
@@ -411,8 +421,7 @@ TEST_F(CliVerify, HelpNamesTheVerdictAndItsExitStatus) {
     info.out = testsupport::Unwrapped(info.out);
     top.out = testsupport::Unwrapped(top.out);
 
-    for (const char* topic :
-         {"--verify", "\"verify\"", "\"agrees\"", "6 info --verify found a bad"}) {
+    for (const char* topic : {"--verify", "Exit status: 0, 1, 2, 6,"}) {
         EXPECT_NE(info.out.find(topic), std::string::npos) << topic;
     }
     EXPECT_NE(top.out.find("6 info --verify found a bad checksum"), std::string::npos) << top.out;
