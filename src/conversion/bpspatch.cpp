@@ -68,20 +68,8 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         return false;
     }
     const ByteView source = applying ? applying->source : ByteView{};
-    if (applying) {
-        const std::uint32_t sourceCrc = SourceCrc(*applying);
-        if (sourceCrc != facts.sourceCrc) {
-            refusal = {PatchRefusal::Kind::kWrongSource,
-                       "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
-                           "; the data it was given has " + HexCrc(sourceCrc)};
-            return false;
-        }
-        if (source.size() != facts.sourceSize) {
-            refusal = {PatchRefusal::Kind::kWrongSource,
-                       "is for an image of " + std::to_string(facts.sourceSize) +
-                           " bytes; the data it was given has " + std::to_string(source.size())};
-            return false;
-        }
+    if (applying && !SourceIsTheNamedOne(*applying, facts, refusal)) {
+        return false;
     }
     // The actions make the target from its start to its end: each appends to what is made, so
     // that no byte of it is written twice.

@@ -92,6 +92,25 @@ std::uint32_t SourceCrc(const Application& applying) {
     return applying.sourceCrc ? *applying.sourceCrc : Crc32(applying.source);
 }
 
+bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,
+                         PatchRefusal& refusal) {
+    const std::uint32_t sourceCrc = SourceCrc(applying);
+    if (sourceCrc != facts.sourceCrc) {
+        refusal = {PatchRefusal::Kind::kWrongSource,
+                   "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
+                       "; the data it was given has " + HexCrc(sourceCrc)};
+        return false;
+    }
+    if (applying.source.size() != facts.sourceSize) {
+        refusal = {PatchRefusal::Kind::kWrongSource, "is for an image of " +
+                                                         std::to_string(facts.sourceSize) +
+                                                         " bytes; the data it was given has " +
+                                                         std::to_string(applying.source.size())};
+        return false;
+    }
+    return true;
+}
+
 std::string HexCrc(std::uint32_t crc) {
     char text[9];
     std::snprintf(text, sizeof text, "%08X", crc);

@@ -56,6 +56,10 @@ struct Application {
 
 // The source's CRC32: the one the application knows, or computed.
 std::uint32_t SourceCrc(const Application& applying);
+// Whether the source is the one a BPS or UPS patch names by its size and CRC32; when not,
+// refusal says what it names and what it was given.
+bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,
+                         PatchRefusal& refusal);
 
 // Each format's walk: every field and record read and checked; with applying, the target made too
 // (into applying->target, which is only written when the whole patch holds).

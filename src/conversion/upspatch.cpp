@@ -43,20 +43,8 @@ bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         return false;
     }
     const ByteView source = applying ? applying->source : ByteView{};
-    if (applying) {
-        const std::uint32_t sourceCrc = SourceCrc(*applying);
-        if (sourceCrc != facts.sourceCrc) {
-            refusal = {PatchRefusal::Kind::kWrongSource,
-                       "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
-                           "; the data it was given has " + HexCrc(sourceCrc)};
-            return false;
-        }
-        if (source.size() != facts.sourceSize) {
-            refusal = {PatchRefusal::Kind::kWrongSource,
-                       "is for an image of " + std::to_string(facts.sourceSize) +
-                           " bytes; the data it was given has " + std::to_string(source.size())};
-            return false;
-        }
+    if (applying && !SourceIsTheNamedOne(*applying, facts, refusal)) {
+        return false;
     }
     Bytes whole;
     unsigned char* made = nullptr;
