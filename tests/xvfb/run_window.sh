@@ -314,8 +314,13 @@ until [[ -f $copier/wire.bin ]]; do
 done
 printf '%s\n' "${titles[@]}" | grep -E '^Sending: +[0-9]+$' >/dev/null ||
     fail "the title never showed \"Sending: n\" during the upload; it showed: $(printf '%s|' "${titles[@]}" | sort -u)"
-wait_until "the title did not say the whole image was sent" \
-    test "$(xdotool getwindowname "$window")" == "Sent $kBlocks blocks"
+# The title says how the upload ended once the port's close returns, which writes the rest of the
+# copier's record (each file flushed to the disk) after wire.bin: on a busy disk that takes as long
+# as the upload may.
+until [[ $(xdotool getwindowname "$window") == "Sent $kBlocks blocks" ]]; do
+    ((SECONDS < deadline)) || fail "the title did not say the whole image was sent within 120 s"
+    sleep 0.1
+done
 # Everything of one session: the header, the blocks into their banks, then the closing commands:
 # sub-command 5 with the number of blocks, sub-command 1 with the mode byte, the strobe toggle.
 closing=d5aa960605$(printf '%02x' $kBlocks)0000$(printf '%02x' $((0x82 ^ kBlocks)))
