@@ -146,7 +146,7 @@ private:
     // image is looked at as a patch, so that an image costs no read more.
     void Look(const std::string& name, const std::string& fileName, int file, off_t length) {
         const Examined examined = fExaminer.Examine(name, fileName, file, length);
-        if (examined.identification.LooksLikeAnImage() || !LooksLikePatch(file, length)) {
+        if (examined.identification.LooksLikeAnImage() || !PatchFormatOfFile(file)) {
             Show(examined);
             return;
         }

@@ -9,22 +9,11 @@
 
 namespace {
 
-// The longest magic, "PATCH".
-constexpr std::size_t kMagicSize = 5;
-
 bool NamesSizes(PatchFormat format) {
     return format != PatchFormat::kIps;
 }
 
 }  // namespace
-
-bool LooksLikePatch(int fd, off_t size) {
-    unsigned char magic[kMagicSize] = {};
-    const std::size_t wanted =
-        size < static_cast<off_t>(kMagicSize) ? static_cast<std::size_t>(size) : kMagicSize;
-    const io::IoResult read = io::PreadFull(fd, magic, wanted, 0);
-    return read.error == 0 && PatchFormatOf(ByteView(magic, read.done)).has_value();
-}
 
 bool ReadPatchFile(int fd, off_t size, PatchFacts& facts, PatchRefusal& refusal) {
     if (static_cast<std::uint64_t>(size) > kLargestPatchTarget) {

@@ -7,9 +7,6 @@
 #include "jsonline.h"
 #include "patches.h"
 
-// Whether the first bytes of the file open as fd (size bytes) are a patch's magic.
-bool LooksLikePatch(int fd, off_t size);
-
 // The patch in the file open as fd, read whole: facts, or false with refusal when it is damaged
 // (or cannot be read: refusal's text then says why).
 bool ReadPatchFile(int fd, off_t size, PatchFacts& facts, PatchRefusal& refusal);

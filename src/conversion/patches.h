@@ -19,6 +19,9 @@ enum class PatchFormat { kIps, kBps, kUps };
 const char* PatchFormatName(PatchFormat format);
 // The format the bytes' magic names ("PATCH", "BPS1", "UPS1"), or none.
 std::optional<PatchFormat> PatchFormatOf(ByteView bytes);
+// The same of the first bytes of the file open as fd, read by position (its offset not moved);
+// none where they cannot be read.
+std::optional<PatchFormat> PatchFormatOfFile(int fd);
 
 // No patch makes an image larger than this, nor is memory taken for one that claims to.
 constexpr std::uint64_t kLargestPatchTarget = std::uint64_t{64} << 20;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "fullio.h"
 #include "patchcodec.h"
 #include "patches.h"
 
@@ -33,6 +34,15 @@ std::optional<PatchFormat> PatchFormatOf(ByteView bytes) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<PatchFormat> PatchFormatOfFile(int fd) {
+    unsigned char start[5] = {};  // the longest magic, "PATCH"
+    const io::IoResult read = io::PreadFull(fd, start, sizeof start, 0);
+    if (read.error != 0) {
+        return std::nullopt;
+    }
+    return PatchFormatOf(ByteView(start, read.done));
 }
 
 bool patchcodec::Walk(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,

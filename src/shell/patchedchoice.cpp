@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console.h"
-#include "fullio.h"
 #include "heldimages.h"
 #include "memberpath.h"
 #include "namedpatch.h"
@@ -17,9 +16,6 @@
 #include "swcview.h"
 
 namespace {
-
-// The longest magic, "PATCH".
-constexpr std::size_t kMagicSize = 5;
 
 constexpr const char* kPatchAlone =
     "choose the image with its patch: select the image and its patches together (or drop them "
@@ -34,10 +30,7 @@ bool IsPatch(const std::string& name) {
     }
     std::string reason;
     const FileDescriptor file = OpenNamedImage(choice.image, reason);
-    unsigned char magic[kMagicSize] = {};
-    const io::IoResult read =
-        file.IsOpen() ? io::PreadFull(file.Get(), magic, sizeof magic, 0) : io::IoResult{};
-    return read.error == 0 && PatchFormatOf(ByteView(magic, read.done)).has_value();
+    return file.IsOpen() && PatchFormatOfFile(file.Get()).has_value();
 }
 
 // The patches' names, as the user reads them: "FIX.BPS" or "FIX.BPS and TITLE.IPS".
