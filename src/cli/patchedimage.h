@@ -23,8 +23,3 @@ struct PatchedNamed {
 int PatchNamedImage(const std::string& image, const std::vector<std::string>& patches,
                     std::optional<IpsForm> ipsForm, int refusedStatus, const char* nothingDone,
                     PatchedNamed& result);
-
-// "Patched with FIX.BPS (BPS) in memory: nothing was written." and the lines of what each patch
-// was applied to, for the console before an upload or a report.
-std::string PatchedInMemoryText(const std::vector<std::string>& patches,
-                                const PatchedImage& patched);

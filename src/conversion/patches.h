@@ -95,6 +95,11 @@ bool PatchImage(ByteView image, const std::string& imageName,
                 const std::vector<NamedPatch>& patches, std::optional<IpsForm> ipsForm,
                 PatchedImage& patched, PatchRefusal& refusal);
 
+// What the console says before what is made of a patched image: "Patched with FIX.BPS and
+// TITLE.IPS in memory: nothing was written.", then patched's line for each patch.
+std::string PatchedInMemoryText(const std::vector<std::string>& patches,
+                                const PatchedImage& patched);
+
 // Writes the sound checksum and complement of the ROM data (the image's copier header left out,
 // mirrored to a power of two as the cartridge sees it) into the internal header at the place the
 // scored map names; with fixSize, the declared size byte too. false with why when no place looks

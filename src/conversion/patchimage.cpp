@@ -227,3 +227,16 @@ bool PatchImage(ByteView image, const std::string& imageName,
     patched = std::move(result);
     return true;
 }
+
+std::string PatchedInMemoryText(const std::vector<std::string>& patches,
+                                const PatchedImage& patched) {
+    std::string text = "Patched with ";
+    for (std::size_t i = 0; i < patches.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == patches.size() ? " and " : ", ") + patches[i];
+    }
+    text += " in memory: nothing was written.\n";
+    for (const std::string& line : patched.applied) {
+        text += line + "\n";
+    }
+    return text;
+}

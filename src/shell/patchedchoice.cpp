@@ -33,15 +33,6 @@ bool IsPatch(const std::string& name) {
     return file.IsOpen() && PatchFormatOfFile(file.Get()).has_value();
 }
 
-// The patches' names, as the user reads them: "FIX.BPS" or "FIX.BPS and TITLE.IPS".
-std::string Listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    }
-    return text;
-}
-
 }  // namespace
 
 bool SwcView::TakeChoice(BMessage* message) {
@@ -109,12 +100,7 @@ bool SwcView::ApplyChosenPatches(const std::string& image, const char* nothingDo
         StopAlert(refusal.text + "\n" + nothingDone);
         return false;
     }
-    std::string text =
-        "\nPatched with " + Listed(imagepatches) + " in memory: nothing was written.\n";
-    for (const std::string& line : patched.applied) {
-        text += line + "\n";
-    }
-    PrintOnConsole(text);
+    PrintOnConsole("\n" + PatchedInMemoryText(imagepatches, patched));
     HoldImage(image, std::move(patched.bytes));
     return true;
 }
