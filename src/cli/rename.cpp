@@ -135,9 +135,9 @@ public:
         }
         const std::string line = std::string(fLine.End()) + "\n";
         const io::IoResult written = io::WriteFull(fFile.Get(), line.data(), line.size());
-        const int error = written.error != 0                        ? written.error
-                          : io::Calls().fdatasync(fFile.Get()) != 0 ? errno
-                                                                    : 0;
+        const int error = written.error != 0                    ? written.error
+                          : io::Calls().fsync(fFile.Get()) != 0 ? errno
+                                                                : 0;
         if (error != 0) {
             reason = "cannot write the journal " + fPath + ": " + std::strerror(error);
             return false;
