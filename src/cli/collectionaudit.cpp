@@ -37,6 +37,13 @@ std::string GameKey(const std::string& datFile, const std::string& game) {
     return datFile + '\0' + game;
 }
 
+// A DAT that cannot be read ends the run before any image: said with the DAT and why.
+bool NotLoaded(const char* command, const std::string& file, const std::string& why) {
+    io::WriteStderr(std::string("dravlet-cli ") + command + ": cannot read the DAT " + file + ": " +
+                    why + "\n");
+    return false;
+}
+
 }  // namespace
 
 const char* AuditStateName(AuditState state) {
@@ -60,25 +67,22 @@ bool HasTheGamesName(const std::string& fileName, const DatMatch& match) {
 bool CollectionAudit::LoadDats(const std::vector<std::string>& files, const char* command) {
     fCommand = command;
     for (const std::string& file : files) {
-        const std::string note = std::string("dravlet-cli ") + command + ": ";
         // A DAT may come through a pipe (a process substitution); a FIFO without a writer reads
         // as empty rather than waiting for one.
         const FileDescriptor dat(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         struct stat status;
         if (!dat.IsOpen() || fstat(dat.Get(), &status) != 0) {
-            io::WriteStderr(note + "cannot read the DAT " + file + ": " + std::strerror(errno) +
-                            "\n");
-            return false;
+            return NotLoaded(command, file, std::strerror(errno));
         }
         if (S_ISDIR(status.st_mode)) {
-            io::WriteStderr(note + "cannot read the DAT " + file + ": it is a folder\n");
-            return false;
+            return NotLoaded(command, file, "it is a folder");
         }
         fcntl(dat.Get(), F_SETFL, 0);
         Dat parsed;
         DatError error;
         if (!ReadDat(dat.Get(), file, parsed, error)) {
-            io::WriteStderr(note + "cannot use the DAT " + error.Message() + "\n");
+            io::WriteStderr(std::string("dravlet-cli ") + command + ": cannot use the DAT " +
+                            error.Message() + "\n");
             return false;
         }
         for (const DatRom& rom : parsed.roms) {

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "collectionaudit.h"
@@ -83,6 +85,14 @@ std::string Now(const char* format) {
     char text[32] = "";
     if (localtime_r(&now, &local) != nullptr) {
         std::strftime(text, sizeof text, format, &local);
+    }
+    return text;
+}
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
     }
     return text;
 }
@@ -189,8 +199,8 @@ public:
             const FileDescriptor descriptor(
                 open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!descriptor.IsOpen()) {
-                fStatus = Refuse(kExitOutputFailed, "rename: cannot open the folder " + folder +
-                                                        ": " + std::strerror(errno));
+                Worse(Refuse(kExitOutputFailed, Joined({"rename: cannot open the folder ", folder,
+                                                        ": ", std::strerror(errno), "."})));
                 continue;
             }
             std::vector<PlannedRename> possible;
@@ -276,6 +286,11 @@ private:
     int fStatus = kExitDone;
 };
 
+// A rename of the journal by both its names, which no file name can hold a NUL of.
+std::string RenameKey(const std::string& from, const std::string& to) {
+    return Joined({from, std::string_view("\0", 1), to});
+}
+
 // Each rename of the journal reversed, the last first; one that never happened (a failure, or a
 // run stopped before it) is passed over, and a file is put back only where it is still the very
 // one renamed and its old name is free.
@@ -309,18 +324,19 @@ int Undo(StandardOutput& out, const std::string& journalPath) {
         const std::string from = (*entry)["from"];
         const std::string to = (*entry)["to"];
         if (entry->contains("failed")) {
-            failed.insert(from + '\0' + to);
+            failed.insert(RenameKey(from, to));
             continue;
         }
-        if (failed.count(from + '\0' + to) > 0) {
+        if (failed.count(RenameKey(from, to)) > 0) {
             continue;  // the line before the rename that then failed
         }
-        const std::string shownTo = folderPath + "/" + to;
+        const std::string shownTo = Joined({folderPath, "/", to});
         struct stat file;
         if (fstatat(folder.Get(), to.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 ||
             static_cast<long long>(file.st_ino) != (*entry)["inode"].get<long long>()) {
             if (Exists(folder.Get(), from)) {
-                out.Write("keep    " + folderPath + "/" + from + ": under its old name already\n");
+                out.Write(
+                    Joined({"keep    ", folderPath, "/", from, ": under its old name already\n"}));
             } else {
                 out.Write("keep    " + shownTo + ": gone, or another file now\n");
                 status = kExitCollectionDiffers;
@@ -329,12 +345,12 @@ int Undo(StandardOutput& out, const std::string& journalPath) {
         }
         if (io::Calls().renameat2(folder.Get(), to.c_str(), folder.Get(), from.c_str(),
                                   RENAME_NOREPLACE) != 0) {
-            out.Write("keep    " + shownTo + ": cannot rename it back to " + from + ": " +
-                      std::strerror(errno) + "\n");
+            out.Write(Joined({"keep    ", shownTo, ": cannot rename it back to ", from, ": ",
+                              std::strerror(errno), "\n"}));
             status = kExitCollectionDiffers;
             continue;
         }
-        out.Write("renamed " + shownTo + " -> " + from + "\n");
+        out.Write(Joined({"renamed ", shownTo, " -> ", from, "\n"}));
     }
     io::Calls().fsync(folder.Get());
     return status;
