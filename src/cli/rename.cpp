@@ -177,14 +177,14 @@ public:
                        ": inside an archive, which is never changed; rename the member there\n");
             return;
         }
-        if (!IsSafeName(line.game)) {
-            Kept(line.path,
-                 "the DAT's name \"" + line.game + "\" holds a slash or a control character");
-            return;
-        }
         const std::string fromName = LastPart(line.path);
         const std::string toName =
             line.game + Extension(fOptions.datExtension ? line.rom : fromName);
+        if (!IsSafeName(toName)) {
+            Kept(line.path,
+                 "the DAT's name \"" + toName + "\" holds a slash or a control character");
+            return;
+        }
         std::set<std::string>& taken = fTaken[FolderOf(line.path)];
         if (!taken.insert(toName).second) {
             Kept(line.path, toName + " is the new name of another file here");

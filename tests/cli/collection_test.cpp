@@ -308,7 +308,7 @@ TEST_F(Collection, RenamePlansAppliesAndUndoes) {
           "rename  " + Rom("sub/g7.sfc") + " -> Game 7 (USA).sfc\n",
           "keep    " + Rom("g3.sfc") + ": Game 3 (USA).sfc exists\n",
           "keep    " + Rom("g11.sfc") +
-              ": the DAT's name \"Game 11/12 (USA)\" holds a slash or a control character\n",
+              ": the DAT's name \"Game 11/12 (USA).sfc\" holds a slash or a control character\n",
           "keep    " + Rom("set.zip:g6.sfc") + ": inside an archive",
           std::string("2 renames planned; give --apply to make them.\n")}) {
         EXPECT_NE(plan.out.find(line), std::string::npos) << line << "\nin\n" << plan.out;
@@ -341,6 +341,19 @@ TEST_F(Collection, RenamePlansAppliesAndUndoes) {
     EXPECT_EQ(twice.status, kExitDone) << twice.err;
     EXPECT_NE(twice.out.find("under its old name already"), std::string::npos) << twice.out;
     EXPECT_EQ(Files(), before);
+}
+
+// The new name keeps the file's extension, or takes the DAT's ROM's with --extension.
+TEST_F(Collection, RenameKeepsTheExtensionUnlessAskedNotTo) {
+    TempDir other;
+    const std::string file = other.File("first.bin");
+    Write(file, Data(0));
+    const auto kept = Cli({"rename", "--dat", fDat, file});
+    EXPECT_NE(kept.out.find("rename  " + file + " -> Game 0 (USA).bin\n"), std::string::npos)
+        << kept.out;
+    const auto taken = Cli({"rename", "--extension", "--dat", fDat, file});
+    EXPECT_NE(taken.out.find("rename  " + file + " -> Game 0 (USA).sfc\n"), std::string::npos)
+        << taken.out;
 }
 
 // A name taken after the plan was made (by another program, another run) is never replaced: the
