@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +341,30 @@ TEST_F(Collection, RenamePlansAppliesAndUndoes) {
     const auto twice = Cli({"rename", "--undo", journals.front()});
     EXPECT_EQ(twice.status, kExitDone) << twice.err;
     EXPECT_NE(twice.out.find("under its old name already"), std::string::npos) << twice.out;
+    EXPECT_EQ(Files(), before);
+}
+
+// A run killed between two renames (here at the journal line of the second folder, the first
+// folder's rename made) leaves every file under its old name or its new one, and both journals
+// put all back.
+TEST_F(Collection, AnInterruptedApplyLosesNoFile) {
+    const std::map<std::string, std::string> before = Files();
+    // fsyncs: roms' journal line for g2.sfc, roms itself, then sub's journal line for g7.sfc.
+    const clitest::Outcome apply = clitest::RunInProcess(
+        {"rename", "--apply", "--dat", fDat, fRoms},
+        clitest::FaultyCalls({.signalInFsync = SIGKILL, .signallingFsync = 3}));
+    EXPECT_EQ(apply.signal, SIGKILL) << apply.out << apply.err;
+    std::map<std::string, std::string> renamed = before;
+    renamed["Game 2 (USA).sfc"] = renamed["g2.sfc"];
+    renamed.erase("g2.sfc");
+    EXPECT_EQ(Files(), renamed);
+
+    const std::vector<std::string> journals = Journals();
+    ASSERT_EQ(journals.size(), 2u);
+    for (const std::string& journal : journals) {
+        const auto undo = Cli({"rename", "--undo", journal});
+        EXPECT_EQ(undo.status, kExitDone) << undo.out << undo.err;
+    }
     EXPECT_EQ(Files(), before);
 }
 
