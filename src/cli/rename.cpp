@@ -110,18 +110,20 @@ public:
     // Creates .dravlet-rename-DATE.log in the folder, never over another.
     bool Create(int folder, const std::string& folderPath, std::string& reason) {
         const std::string stamp = Now("%Y%m%d-%H%M%S");
+        std::string name;
         for (int attempt = 1; attempt < 100; ++attempt) {
-            fName = ".dravlet-rename-" + stamp +
-                    (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".log";
+            name = ".dravlet-rename-" + stamp +
+                   (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".log";
             fFile.Reset(
-                openat(folder, fName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+                openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
             if (fFile.IsOpen() || errno != EEXIST) {
                 break;
             }
         }
-        fPath = folderPath + "/" + fName;
+        const int error = errno;
+        fPath = folderPath + "/" + name;
         if (!fFile.IsOpen()) {
-            reason = "cannot make the journal " + fPath + ": " + std::strerror(errno);
+            reason = "cannot make the journal " + fPath + ": " + std::strerror(error);
             return false;
         }
         return true;
@@ -159,7 +161,6 @@ public:
 
 private:
     FileDescriptor fFile;
-    std::string fName;
     std::string fPath;
     JsonLine fLine;
 };
@@ -234,7 +235,7 @@ private:
     }
 
     void Worse(int status) {
-        if (fStatus == kExitDone || (status == kExitOutputFailed)) {
+        if (fStatus == kExitDone || status == kExitOutputFailed) {
             fStatus = status;
         }
     }
