@@ -53,6 +53,8 @@ extern const Subcommand kPortsSubcommand;
 extern const Subcommand kPatchSubcommand;
 extern const Subcommand kFixSubcommand;
 extern const Subcommand kDiffSubcommand;
+extern const Subcommand kCheckSubcommand;
+extern const Subcommand kRenameSubcommand;
 
 // --map lorom|hirom: the map of the copier header made for an image without one, in place of the
 // one its data shows; MapOption reads the option's value ("" when it was not given).

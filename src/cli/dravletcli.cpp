@@ -44,7 +44,8 @@ std::span<const Subcommand* const> Subcommands() {
     static const Subcommand* const kSubcommands[] = {
         &kInfoSubcommand,  &kTransferSubcommand, &kUnlockSubcommand, &kRunCartSubcommand,
         &kSwcSubcommand,   &kStripSubcommand,    &kJoinSubcommand,   &kPortsSubcommand,
-        &kPatchSubcommand, &kFixSubcommand,      &kDiffSubcommand};
+        &kPatchSubcommand, &kFixSubcommand,      &kDiffSubcommand,   &kCheckSubcommand,
+        &kRenameSubcommand};
     return kSubcommands;
 }
 

@@ -36,9 +36,9 @@
     STATUS(kExitWrongKind, 9, "9",                                                                 \
            "the input of swc, strip or join is not of the kind the tool takes")                    \
     STATUS(kExitOutputFailed, 10, "10",                                                            \
-           "the output of swc, strip or join, or the port setting of ports --use, could "          \
-           "not be written, or the program stopped on a failure it did not foresee (such as "      \
-           "memory that ran out; standard error says which)")                                      \
+           "the output of swc, strip or join, the port setting of ports --use, a fixdat or a "     \
+           "journal of rename could not be written, or the program stopped on a failure it "       \
+           "did not foresee (such as memory that ran out; standard error says which)")             \
     STATUS(kExitNotInDat, 11, "11",                                                                \
            "info --dat found an image in none of the DATs")                                        \
     STATUS(kExitNotAnImage, 12, "12",                                                              \
@@ -47,6 +47,8 @@
            "keeps its status)")                                                                          \
     STATUS(kExitPatchRefused, 13, "13",                                                            \
            "a patch does not fit or is damaged")                                                   \
+    STATUS(kExitCollectionDiffers, 14, "14",                                                       \
+           "the collection differs from its DAT")                                                  \
     STATUS(kExitSignalBase, 128, "128 + N",                                                        \
            "a transfer or swc, strip or join was interrupted by signal N")
 // clang-format on

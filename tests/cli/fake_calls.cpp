@@ -28,7 +28,8 @@ int FakeFsync(int fd) {
         (void)write(log, "s", 1);
         close(log);
     }
-    if (gFsyncs == 1 && gFaults.signalInFsync != 0) {
+    const int signalling = gFaults.signallingFsync != 0 ? gFaults.signallingFsync : 1;
+    if (gFsyncs == signalling && gFaults.signalInFsync != 0) {
         raise(gFaults.signalInFsync);
     }
     if (gFsyncs == gFaults.plantingFsync) {

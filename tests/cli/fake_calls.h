@@ -14,6 +14,7 @@ struct Faults {
     int plantingFsync = 0;       // this fsync first writes "other" at plantPath
     std::string plantPath = {};  // as another run that puts its file there
     int signalInFsync = 0;       // the first fsync raises this signal
+    int signallingFsync = 0;     // or this one, when set
     std::string fsyncLog = {};   // where each fsync appends one byte, for the parent to count
     int failingRename = 0;       // this rename fails with EIO
     int replacingRename = 0;     // this rename fails with EIO, once "other" replaced plantPath
