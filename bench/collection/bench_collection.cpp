@@ -33,6 +33,9 @@ extern char** environ;
 
 namespace {
 
+// The images are noise, with no internal header: info ends with 12 for them.
+const std::vector<int> kInfoDone = {0, 12};
+
 namespace fs = std::filesystem;
 
 constexpr int kDefaultImages = 3000;
@@ -162,8 +165,8 @@ struct ZipTimes {
 
 ZipTimes CompareZip(const std::string& zip, const std::vector<std::string>& files,
                     const std::string& scratch) {
-    const bench::Runner unzipped{DRAVLET_CLI, {"info"}, files.size()};
-    const bench::Runner zipped{DRAVLET_CLI, {"info"}, 1};
+    const bench::Runner unzipped{DRAVLET_CLI, {"info"}, files.size(), kInfoDone};
+    const bench::Runner zipped{DRAVLET_CLI, {"info"}, 1, kInfoDone};
     TimeUnzip(zip, scratch);
     bench::TimePass(unzipped, files);
     bench::TimePass(zipped, {zip});
@@ -192,7 +195,7 @@ int main(int argc, char** argv) {
 
     // Not every image is in the DAT: info --dat ends with 11.
     const bench::Comparison dats =
-        bench::Compare({DRAVLET_CLI, {"info", "--hash"}, kBatchSize},
+        bench::Compare({DRAVLET_CLI, {"info", "--hash"}, kBatchSize, kInfoDone},
                        {DRAVLET_CLI, {"info", "--dat", dat}, kBatchSize, {0, 11}}, files, kRounds);
     const ZipTimes zipped = CompareZip(zip, files, directory + "/unzipped");
     bench::RemoveImageDirectory(directory);

@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
             ownArguments = i;
             measured.program = argv[i + 1];
             measured.leading.assign(argv + i + 2, argv + argc);
+            // The images are noise, with no internal header: info ends with 12 for them.
+            measured.allowedStatuses = {0, 12};
             break;
         }
     }

@@ -20,7 +20,9 @@ ImageExaminer::ImageExaminer(const ExamineOptions& options) : fOptions(options) 
         fReader = std::make_unique<WholeFileReader>();
     }
     if (NeedsHashes(fOptions)) {
-        fHasher = std::make_unique<ImageHasher>();
+        // The DATs alone need only the hashes they are matched by.
+        fHasher = std::make_unique<ImageHasher>(fOptions.hash ? HashSelection::kAll
+                                                              : HashSelection::kDatKeys);
     }
 }
 

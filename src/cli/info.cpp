@@ -16,8 +16,8 @@
 
 #include "archivereader.h"
 #include "commands.h"
-#include "datfile.h"
 #include "datindex.h"
+#include "datsources.h"
 #include "filekinds.h"
 #include "folderwalk.h"
 #include "heldimages.h"
@@ -49,28 +49,14 @@ void Note(const std::string& text) {
 }
 
 // Reads every DAT named, before any image: a DAT that cannot be read or parsed is told with its
-// file, line and reason. A DAT may come through a pipe (a process substitution); a FIFO without a
-// writer reads as empty rather than waiting for one.
-bool LoadDats(const std::vector<std::string>& files, DatIndex& index) {
-    for (const std::string& file : files) {
-        const FileDescriptor dat(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat status;
-        if (!dat.IsOpen() || fstat(dat.Get(), &status) != 0) {
-            Note("cannot read the DAT " + file + ": " + std::strerror(errno));
+// file, line and reason.
+bool LoadDats(const std::vector<std::string>& names, DatIndex& index) {
+    for (const std::string& name : names) {
+        std::string error;
+        if (!AddNamedDats(name, index, error)) {
+            Note(error);
             return false;
         }
-        if (S_ISDIR(status.st_mode)) {
-            Note("cannot read the DAT " + file + ": it is a folder");
-            return false;
-        }
-        fcntl(dat.Get(), F_SETFL, 0);
-        Dat parsed;
-        DatError error;
-        if (!ReadDat(dat.Get(), file, parsed, error)) {
-            Note("cannot use the DAT " + error.Message());
-            return false;
-        }
-        index.Add(std::move(parsed));
     }
     return true;
 }

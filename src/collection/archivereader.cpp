@@ -53,6 +53,8 @@ struct ArchiveReader::State {
     std::uint64_t unpackBound = kLargestArchiveUnpack;
     // The pass went past that bound: it is at its end.
     bool overBound = false;
+    // The most the member being read may unpack to (ReadMember's largest).
+    std::uint64_t largestMember = kLargestMember;
 
     std::string Shown() const { return MemberPath(path, member.name); }
 
@@ -69,17 +71,17 @@ struct ArchiveReader::State {
     ArchiveFailure TooLarge(std::uint64_t bytes) const {
         return Refusal(ArchiveFailure::Kind::kTooLarge,
                        " is larger than any Super NES image (" + MegabytesText(bytes) +
-                           ", more than " + MegabytesText(kLargestMember) + "): it was not read");
+                           ", more than " + MegabytesText(largestMember) + "): it was not read");
     }
 
     // The bytes the current member can still unpack to: within its own bound and the archive's.
     std::uint64_t MemberLimit() const {
-        return std::min(kLargestMember, unpackBound - std::min(unpacked, unpackBound));
+        return std::min(largestMember, unpackBound - std::min(unpacked, unpackBound));
     }
 
     // A member that stopped at MemberLimit because of the archive's bound, length bytes in.
     bool PastArchiveBound(std::uint64_t length) const {
-        return length <= kLargestMember && unpacked + length > unpackBound;
+        return length <= largestMember && unpacked + length > unpackBound;
     }
 
     // The archive refused, its members having unpacked to more than its bound with the current
@@ -282,15 +284,16 @@ bool ArchiveReader::NextMember(ArchiveMember& member, ArchiveFailure& failure) {
     }
 }
 
-FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure) {
+FileDescriptor ArchiveReader::ReadMember(ArchiveFailure& failure, std::uint64_t largest) {
     failure = {};
     State& state = *fState;
+    state.largestMember = largest;
     if (state.member.encrypted) {
         failure = state.Refusal(ArchiveFailure::Kind::kEncrypted,
                                 " is encrypted: only members without a password can be read");
         return FileDescriptor();
     }
-    if (state.member.size && *state.member.size > kLargestMember) {
+    if (state.member.size && *state.member.size > largest) {
         failure = state.TooLarge(*state.member.size);
         return FileDescriptor();
     }
@@ -351,7 +354,7 @@ bool ListArchive(int fd, const std::string& path, std::vector<ArchiveMember>& me
 }
 
 FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::string& member,
-                                 ArchiveFailure& failure) {
+                                 ArchiveFailure& failure, std::uint64_t largest) {
     ArchiveReader reader;
     if (!reader.Open(fd, path, failure)) {
         return FileDescriptor();
@@ -359,7 +362,7 @@ FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::str
     ArchiveMember found;
     while (reader.NextMember(found, failure)) {
         if (found.name == member) {
-            return reader.ReadMember(failure);
+            return reader.ReadMember(failure, largest);
         }
     }
     if (failure.kind == ArchiveFailure::Kind::kNone) {

@@ -78,11 +78,12 @@ public:
     bool NextMember(ArchiveMember& member, ArchiveFailure& failure);
 
     // The member NextMember moved to, read whole into a sealed anonymous memory file (its position
-    // at the start). None, with failure, when it is encrypted, larger than kLargestMember,
+    // at the start). None, with failure, when it is encrypted, larger than largest (what the
+    // caller takes it for may be larger than an image: a DAT, say),
     // damaged or its data does not match its stored CRC; or when it takes the pass past its bound
     // (kLargestArchiveUnpack, kLargestUnpackRatio): failure then refuses the archive, and the pass
     // is at its end.
-    FileDescriptor ReadMember(ArchiveFailure& failure);
+    FileDescriptor ReadMember(ArchiveFailure& failure, std::uint64_t largest = kLargestMember);
 
 private:
     struct State;
@@ -96,8 +97,9 @@ std::string MemberPath(const std::string& archivePath, const std::string& member
 bool ListArchive(int fd, const std::string& path, std::vector<ArchiveMember>& members,
                  ArchiveFailure& failure);
 
-// The member of the archive at fd named exactly member, read as ReadMember reads it; kNoSuchMember
+// The member of the archive at fd named exactly member, read as ReadMember reads it (no larger than
+// largest); kNoSuchMember
 // when the archive holds none by that name. A part chain inside an archive names each next part
 // by the part-file rule and opens it here.
 FileDescriptor OpenArchiveMember(int fd, const std::string& path, const std::string& member,
-                                 ArchiveFailure& failure);
+                                 ArchiveFailure& failure, std::uint64_t largest = kLargestMember);

@@ -58,10 +58,14 @@ bool ParseDat(std::string_view text, const std::string& file, Dat& dat, DatError
     return true;
 }
 
+DatError DatTooLarge(const std::string& file, std::size_t bound) {
+    return DatError{file, 0,
+                    "it holds more than " + SizeText(bound) +
+                        ", more than any DAT: the wrong file, or a damaged one"};
+}
+
 bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error, std::size_t bound) {
-    const DatError tooLarge{file, 0,
-                            "it holds more than " + SizeText(bound) +
-                                ", more than any DAT: the wrong file, or a damaged one"};
+    const DatError tooLarge = DatTooLarge(file, bound);
     // A regular file tells its length, which the reading would find no other way.
     struct stat status;
     if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&

@@ -51,6 +51,9 @@ bool ParseDat(std::string_view text, const std::string& file, Dat& dat, DatError
 // (an endless device, a sparse or damaged file) would only take the memory of the machine.
 constexpr std::size_t kDatSizeBound = std::size_t{512} << 20;
 
+// The refusal of a DAT that holds more than bound bytes, file its name.
+DatError DatTooLarge(const std::string& file, std::size_t bound = kDatSizeBound);
+
 // ParseDat of the whole of the open file fd, read in pieces as it comes, never sized in advance by
 // what the file claims; refused when it holds more than bound bytes.
 bool ReadDat(int fd, const std::string& file, Dat& dat, DatError& error,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -65,90 +66,142 @@ std::string DatLine(const DatMatch& match) {
     return {};
 }
 
-std::size_t DatIndex::KeyHash::operator()(const Sha1& sha1) const {
+std::uint64_t DatIndex::Sha1Entry::Hash() const {
     // All of the digest: a DAT can list many digests that share some of their bytes (made so, or
-    // from a set of near copies), and those would all fall on one bucket of a hash of a few.
+    // from a set of near copies), and those would all fall on one run of a hash of a few.
     std::uint64_t words[3] = {};
     std::memcpy(words, sha1.data(), sha1.size());
     std::uint64_t hash = words[0];
     for (const std::uint64_t word : {words[1], words[2]}) {
         hash = (hash ^ (hash >> 29) ^ word) * 0x9E3779B97F4A7C15ULL;
     }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
+    return hash ^ (hash >> 32);
+}
+
+std::uint64_t DatIndex::SizeCrc32Entry::Hash() const {
+    const std::uint64_t hash = (crc32 ^ (size * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+    return hash ^ (hash >> 31);
 }
 
 std::size_t DatIndex::LargestSha1Bucket() const {
-    std::size_t largest = 0;
-    for (std::size_t bucket = 0; bucket < fBySha1.bucket_count(); ++bucket) {
-        largest = std::max(largest, fBySha1.bucket_size(bucket));
-    }
-    return largest;
+    return fBySha1.LongestRun();
 }
 
-std::size_t DatIndex::KeyHash::operator()(const SizeCrc32& key) const {
-    return static_cast<std::size_t>(key.crc32 ^ (key.size * 0x9E3779B97F4A7C15ULL));
+std::string_view DatIndex::Game(std::uint32_t rom) const {
+    return std::string_view(fNames).substr(fRoms[rom].game, fRoms[rom].gameLength);
+}
+
+std::string_view DatIndex::RomName(std::uint32_t rom) const {
+    return std::string_view(fNames).substr(fRoms[rom].name, fRoms[rom].nameLength);
+}
+
+std::string_view DatIndex::NameOf(const NameEntry& entry) const {
+    return entry.game ? Game(entry.rom) : Stem(RomName(entry.rom));
+}
+
+// A name given by several ROMs names the first of them.
+void DatIndex::AddName(std::string_view name, std::uint32_t rom, bool game) {
+    // A name the DAT leaves empty names nothing a file could be called.
+    if (name.empty()) {
+        return;
+    }
+    const std::uint64_t hash = std::hash<std::string_view>()(name);
+    bool listed = false;
+    fByName.Probe(hash, [&](const NameEntry& entry) {
+        listed |= entry.hash == hash && NameOf(entry) == name;
+    });
+    if (!listed) {
+        fByName.Insert(NameEntry{hash, rom, game});
+    }
 }
 
 void DatIndex::Add(Dat dat) {
-    const std::size_t datNumber = fDatFiles.size();
+    const auto datNumber = static_cast<std::uint32_t>(fDatFiles.size());
     fDatFiles.push_back(std::move(dat.file));
-    for (DatRom& rom : dat.roms) {
-        const std::size_t index = fRoms.size();
+    std::size_t nameBytes = 0;
+    for (const DatRom& rom : dat.roms) {
+        nameBytes += rom.game.size() + rom.name.size();
+    }
+    fNames.reserve(fNames.size() + nameBytes);
+    fRoms.reserve(fRoms.size() + dat.roms.size());
+    fBySha1.Reserve(dat.roms.size());
+    fByName.Reserve(dat.roms.size());
+    const auto place = [this](const std::string& text) {
+        const auto at = static_cast<std::uint32_t>(fNames.size());
+        fNames += text;
+        return at;
+    };
+    for (const DatRom& rom : dat.roms) {
+        const auto index = static_cast<std::uint32_t>(fRoms.size());
+        const std::uint32_t game = place(rom.game);
+        const std::uint32_t name = place(rom.name);
+        fRoms.push_back(Listed{game, static_cast<std::uint32_t>(rom.game.size()), name,
+                               static_cast<std::uint32_t>(rom.name.size()), datNumber});
         if (rom.sha1) {
-            fBySha1[*rom.sha1].push_back(index);
+            fBySha1.Insert(Sha1Entry{*rom.sha1, index});
         } else if (rom.size && rom.crc32) {
             // Reading a DAT refuses a ROM with neither a SHA-1 nor a size and CRC32.
-            fBySizeCrc32[SizeCrc32{*rom.size, *rom.crc32}].push_back(index);
+            fBySizeCrc32.Insert(SizeCrc32Entry{*rom.size, *rom.crc32, index});
         }
-        // A name the DAT leaves empty names nothing a file could be called.
-        for (const std::string_view name : {Stem(rom.name), std::string_view(rom.game)}) {
-            if (!name.empty()) {
-                fByName.emplace(std::string(name), index);
-            }
-        }
-        fRoms.push_back(Listed{std::move(rom), datNumber});
+        AddName(Stem(rom.name), index, false);
+        AddName(rom.game, index, true);
     }
 }
 
-std::size_t DatIndex::Preferred(const Candidates& candidates, std::string_view stem) const {
-    for (const std::size_t index : candidates) {
-        const DatRom& rom = fRoms[index].rom;
-        if (Stem(rom.name) == stem || rom.game == stem) {
-            return index;
+template <typename Entry, typename Same>
+std::uint32_t DatIndex::Preferred(const FlatTable<Entry>& table, std::uint64_t hash,
+                                  const Same& same, std::string_view stem) const {
+    // By the lowest number, not by the place in the run: the run's order is the table's own.
+    std::uint32_t first = kEmptySlot;
+    std::uint32_t named = kEmptySlot;
+    table.Probe(hash, [&](const Entry& entry) {
+        if (!same(entry)) {
+            return;
         }
-    }
-    return candidates.front();
+        first = std::min(first, entry.rom);
+        if (Stem(RomName(entry.rom)) == stem || Game(entry.rom) == stem) {
+            named = std::min(named, entry.rom);
+        }
+    });
+    return named != kEmptySlot ? named : first;
 }
 
-bool DatIndex::FindByData(const Digests& digests, std::string_view stem, std::size_t& found,
+bool DatIndex::FindByData(const Digests& digests, std::string_view stem, std::uint32_t& found,
                           DatKey& key) const {
-    if (const auto listed = fBySha1.find(digests.sha1); listed != fBySha1.end()) {
-        found = Preferred(listed->second, stem);
+    const Sha1Entry sha1{digests.sha1, 0};
+    found = Preferred(
+        fBySha1, sha1.Hash(), [&](const Sha1Entry& entry) { return entry.sha1 == sha1.sha1; },
+        stem);
+    if (found != kEmptySlot) {
         key = DatKey::kSha1;
         return true;
     }
-    const auto listed = fBySizeCrc32.find(SizeCrc32{digests.bytes, digests.crc32});
-    if (listed != fBySizeCrc32.end()) {
-        found = Preferred(listed->second, stem);
+    const SizeCrc32Entry sizeCrc32{digests.bytes, digests.crc32, 0};
+    found = Preferred(
+        fBySizeCrc32, sizeCrc32.Hash(),
+        [&](const SizeCrc32Entry& entry) {
+            return entry.size == sizeCrc32.size && entry.crc32 == sizeCrc32.crc32;
+        },
+        stem);
+    if (found != kEmptySlot) {
         key = DatKey::kSizeCrc32;
         return true;
     }
     return false;
 }
 
-DatMatch DatIndex::Found(DatStatus status, std::size_t index) const {
-    const Listed& listed = fRoms[index];
+DatMatch DatIndex::Found(DatStatus status, std::uint32_t rom) const {
     DatMatch match;
     match.status = status;
-    match.game = listed.rom.game;
-    match.rom = listed.rom.name;
-    match.datFile = fDatFiles[listed.dat];
+    match.game = Game(rom);
+    match.rom = RomName(rom);
+    match.datFile = fDatFiles[fRoms[rom].dat];
     return match;
 }
 
 DatMatch DatIndex::Match(const ImageHashes& hashes, std::string_view fileName) const {
     const std::string_view stem = Stem(fileName);
-    std::size_t found = 0;
+    std::uint32_t found = 0;
     DatKey key = DatKey::kSha1;
     if (FindByData(hashes.data, stem, found, key)) {
         DatMatch match = Found(DatStatus::kVerified, found);
@@ -166,8 +219,15 @@ DatMatch DatIndex::Match(const ImageHashes& hashes, std::string_view fileName) c
     const std::string_view leaf =
         slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     for (const std::string_view name : {stem, leaf}) {
-        if (const auto named = fByName.find(std::string(name)); named != fByName.end()) {
-            return Found(DatStatus::kDataDiffers, named->second);
+        const std::uint64_t hash = std::hash<std::string_view>()(name);
+        std::uint32_t named = kEmptySlot;
+        fByName.Probe(hash, [&](const NameEntry& entry) {
+            if (entry.hash == hash && NameOf(entry) == name) {
+                named = std::min(named, entry.rom);
+            }
+        });
+        if (named != kEmptySlot) {
+            return Found(DatStatus::kDataDiffers, named);
         }
     }
     return DatMatch();

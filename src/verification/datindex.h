@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "datfile.h"
+#include "flattable.h"
 #include "imagehashes.h"
 
 enum class DatStatus {
@@ -47,13 +47,13 @@ std::string MatchedByName(const DatMatch& match);
 // "DAT: the name is that of GAME, but the data differs (a hack, a bad dump or another revision)".
 std::string DatLine(const DatMatch& match);
 
-// The ROMs of every DAT added, by their keys. Lookups take the same time however many ROMs are
-// listed.
+// The ROMs of every DAT added, by their keys: flat tables keyed by the whole digest (flattable.h),
+// whose lookups take the same time however many ROMs are listed, with the names in one string.
 class DatIndex {
 public:
     void Add(Dat dat);
     std::size_t RomCount() const { return fRoms.size(); }
-    // The most SHA-1s that share one bucket of the index: what a lookup may have to compare.
+    // The most SHA-1s that a lookup may have to compare: the longest run of the table's slots.
     std::size_t LargestSha1Bucket() const;
 
     // The verdict on an image by its hashes and its file's name (a path, or an archive member's
@@ -61,31 +61,53 @@ public:
     DatMatch Match(const ImageHashes& hashes, std::string_view fileName) const;
 
 private:
-    struct SizeCrc32 {
-        std::uint64_t size;
-        std::uint32_t crc32;
-        bool operator==(const SizeCrc32&) const = default;
-    };
-    struct KeyHash {
-        std::size_t operator()(const Sha1& sha1) const;
-        std::size_t operator()(const SizeCrc32& key) const;
-    };
+    // A ROM as the index keeps it: its game's name and its own as places in fNames, and the DAT
+    // that lists it.
     struct Listed {
-        DatRom rom;
-        std::size_t dat;
+        std::uint32_t game;
+        std::uint32_t gameLength;
+        std::uint32_t name;
+        std::uint32_t nameLength;
+        std::uint32_t dat;
     };
-    using Candidates = std::vector<std::size_t>;
+    struct Sha1Entry {
+        Sha1 sha1{};
+        std::uint32_t rom = kEmptySlot;
+        std::uint64_t Hash() const;
+    };
+    struct SizeCrc32Entry {
+        std::uint64_t size = 0;
+        std::uint32_t crc32 = 0;
+        std::uint32_t rom = kEmptySlot;
+        std::uint64_t Hash() const;
+    };
+    // A name a file may have: a ROM's name without its extension, or its game's name.
+    struct NameEntry {
+        std::uint64_t hash = 0;
+        std::uint32_t rom = kEmptySlot;
+        bool game = false;
+        std::uint64_t Hash() const { return hash; }
+    };
 
-    // Among the ROMs of candidates, the one with stem as its name or game, else the first.
-    std::size_t Preferred(const Candidates& candidates, std::string_view stem) const;
-    bool FindByData(const Digests& digests, std::string_view stem, std::size_t& found,
+    std::string_view Game(std::uint32_t rom) const;
+    std::string_view RomName(std::uint32_t rom) const;
+    std::string_view NameOf(const NameEntry& entry) const;
+    void AddName(std::string_view name, std::uint32_t rom, bool game);
+    // Of the ROMs table lists under hash whose keys same takes, the first with stem as its name
+    // or game, else the first of all; kEmptySlot for none.
+    template <typename Entry, typename Same>
+    std::uint32_t Preferred(const FlatTable<Entry>& table, std::uint64_t hash, const Same& same,
+                            std::string_view stem) const;
+    bool FindByData(const Digests& digests, std::string_view stem, std::uint32_t& found,
                     DatKey& key) const;
-    DatMatch Found(DatStatus status, std::size_t index) const;
+    DatMatch Found(DatStatus status, std::uint32_t rom) const;
 
     std::vector<std::string> fDatFiles;
+    // Every name of every ROM, one after the other.
+    std::string fNames;
     std::vector<Listed> fRoms;
-    std::unordered_map<Sha1, Candidates, KeyHash> fBySha1;
+    FlatTable<Sha1Entry> fBySha1;
     // Only the ROMs listed without a SHA-1: where a DAT gives one, it decides alone.
-    std::unordered_map<SizeCrc32, Candidates, KeyHash> fBySizeCrc32;
-    std::unordered_map<std::string, std::size_t> fByName;
+    FlatTable<SizeCrc32Entry> fBySizeCrc32;
+    FlatTable<NameEntry> fByName;
 };

@@ -41,15 +41,19 @@ std::string Hex(std::span<const unsigned char> bytes) {
     return text;
 }
 
-// The four hashes of one run of the file (the ROM data, or the whole file), fed as it passes.
+// The hashes of one run of the file (the ROM data, or the whole file), fed as it passes.
 class ImageHasher::DigestRun {
 public:
+    explicit DigestRun(HashSelection selection) : fAll(selection == HashSelection::kAll) {}
+
     bool Begin(std::string& error) {
         fDigests = Digests();
         fDigests.crc32 = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
         fFailed = false;
-        if (MD5_Init(&fMd5) != 1 || SHA1_Init(&fSha1) != 1 || SHA256_Init(&fSha256) != 1) {
-            error = CryptoFailure("start the MD5, SHA-1 and SHA-256 hashes");
+        if (SHA1_Init(&fSha1) != 1 ||
+            (fAll && (MD5_Init(&fMd5) != 1 || SHA256_Init(&fSha256) != 1))) {
+            error = CryptoFailure(fAll ? "start the MD5, SHA-1 and SHA-256 hashes"
+                                       : "start the SHA-1 hash");
             return false;
         }
         return true;
@@ -58,15 +62,19 @@ public:
     void Add(const unsigned char* bytes, std::size_t count) {
         fDigests.bytes += count;
         fDigests.crc32 = static_cast<std::uint32_t>(crc32_z(fDigests.crc32, bytes, count));
-        fFailed |= MD5_Update(&fMd5, bytes, count) != 1;
         fFailed |= SHA1_Update(&fSha1, bytes, count) != 1;
-        fFailed |= SHA256_Update(&fSha256, bytes, count) != 1;
+        if (fAll) {
+            fFailed |= MD5_Update(&fMd5, bytes, count) != 1;
+            fFailed |= SHA256_Update(&fSha256, bytes, count) != 1;
+        }
     }
 
     bool Finish(Digests& digests, std::string& error) {
-        fFailed |= MD5_Final(fDigests.md5.data(), &fMd5) != 1;
         fFailed |= SHA1_Final(fDigests.sha1.data(), &fSha1) != 1;
-        fFailed |= SHA256_Final(fDigests.sha256.data(), &fSha256) != 1;
+        if (fAll) {
+            fFailed |= MD5_Final(fDigests.md5.data(), &fMd5) != 1;
+            fFailed |= SHA256_Final(fDigests.sha256.data(), &fSha256) != 1;
+        }
         if (fFailed) {
             error = CryptoFailure("hash the data");
             return false;
@@ -76,6 +84,7 @@ public:
     }
 
 private:
+    bool fAll;
     MD5_CTX fMd5{};
     SHA_CTX fSha1{};
     SHA256_CTX fSha256{};
@@ -83,7 +92,8 @@ private:
     bool fFailed = false;
 };
 
-ImageHasher::ImageHasher() : fData(std::make_unique<DigestRun>()) {}
+ImageHasher::ImageHasher(HashSelection selection)
+    : fSelection(selection), fData(std::make_unique<DigestRun>(selection)) {}
 
 ImageHasher::~ImageHasher() = default;
 
@@ -92,7 +102,7 @@ bool ImageHasher::Begin(std::uint64_t copierHeader, std::string& error) {
     fNextOffset = 0;
     fOutOfOrder = false;
     if (copierHeader > 0 && fFile == nullptr) {
-        fFile = std::make_unique<DigestRun>();
+        fFile = std::make_unique<DigestRun>(fSelection);
     }
     return fData->Begin(error) && (copierHeader == 0 || fFile->Begin(error));
 }

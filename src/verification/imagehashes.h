@@ -41,11 +41,18 @@ struct ImageHashes {
 std::string HexCrc32(std::uint32_t crc);
 std::string Hex(std::span<const unsigned char> bytes);
 
+// Which of the hashes an ImageHasher computes: a DAT is matched by SHA-1 and by size and CRC32
+// alone, and MD5 and SHA-256 would take more time than the two together.
+enum class HashSelection {
+    kAll,
+    kDatKeys,  // CRC32 and SHA-1; md5 and sha256 are left zero
+};
+
 // One image at a time: Begin, then the file's runs through Add (from its first byte to its end),
 // then Finish. The hashing contexts are kept from one image to the next.
 class ImageHasher : public FileScan {
 public:
-    ImageHasher();
+    explicit ImageHasher(HashSelection selection = HashSelection::kAll);
     ~ImageHasher() override;
     ImageHasher(const ImageHasher&) = delete;
     ImageHasher& operator=(const ImageHasher&) = delete;
@@ -64,6 +71,7 @@ public:
 private:
     class DigestRun;
 
+    HashSelection fSelection;
     std::unique_ptr<DigestRun> fData;
     std::unique_ptr<DigestRun> fFile;
     std::uint64_t fCopierHeader = 0;

@@ -1,13 +1,33 @@
 #include "wholefilereader.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "fullio.h"
 
-WholeFileReader::WholeFileReader() : fBuffer(new unsigned char[kReadSize]) {}
+namespace {
+
+unsigned char* PageAlignedBuffer(std::size_t size) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* buffer = std::aligned_alloc(page > 0 ? static_cast<std::size_t>(page) : 4096, size);
+    if (buffer == nullptr) {
+        throw std::bad_alloc();
+    }
+    return static_cast<unsigned char*>(buffer);
+}
+
+}  // namespace
+
+void WholeFileReader::FreeBuffer::operator()(unsigned char* buffer) const {
+    std::free(buffer);
+}
+
+WholeFileReader::WholeFileReader() : fBuffer(PageAlignedBuffer(kReadSize)) {}
 
 bool WholeFileReader::ReadThrough(int fd, std::uint64_t length, const std::vector<FileScan*>& scans,
                                   std::string& error) {

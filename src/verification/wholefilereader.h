@@ -34,5 +34,9 @@ public:
                      std::string& error);
 
 private:
-    std::unique_ptr<unsigned char[]> fBuffer;
+    struct FreeBuffer {
+        void operator()(unsigned char* buffer) const;
+    };
+    // Page aligned: the kernel copies into an aligned buffer at a third of the cost.
+    std::unique_ptr<unsigned char[], FreeBuffer> fBuffer;
 };

@@ -208,6 +208,121 @@ TEST(InfoDat, ExitStatusesTakeTheirOrder) {
               kExitImageNotOpened);
 }
 
+std::string TextOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A DAT as collectors get one: zipped, in a 7z, one of several in a folder. Each row makes its
+// DAT argument in the test's folder; an accepted DAT finds Alpha, and Unknown as its row says.
+struct DistributedDat {
+    const char* name;
+    std::string (*make)(const TempDir& directory);
+    const char* unknown;  // the status of Unknown.sfc, or nullptr: the DAT is refused
+    // For a refused DAT, what standard error must hold, each @ standing for the row's archive.
+    const char* refusal;
+};
+
+// A DAT that lists a game named Unknown with other data than Unknown.sfc's.
+const std::string kUnknownDat =
+    "clrmamepro (\n name \"other\"\n)\ngame (\n name \"Unknown\"\n rom ( name \"Unknown.sfc\" "
+    "size 4 crc 01020304 )\n)\n";
+
+std::string Archive(const TempDir& directory, const char* name, archivetest::Form form,
+                    const std::vector<archivetest::Member>& members) {
+    const std::string path = directory.File(name);
+    archivetest::WriteArchive(path, form, members);
+    return path;
+}
+
+const DistributedDat kDistributedDats[] = {
+    {"Zip",
+     [](const TempDir& directory) {
+         return Archive(directory, "set.zip", archivetest::Form::kZip,
+                        {{"readme.txt", "not a DAT"}, {"dats/set.dat", TextOf(kLogiqx)}});
+     },
+     "not found", nullptr},
+    {"SevenZip",
+     [](const TempDir& directory) {
+         return Archive(directory, "set.7z", archivetest::Form::kSevenZip,
+                        {{"set.xml", TextOf(kLogiqx)}});
+     },
+     "not found", nullptr},
+    {"MemberOfAZipOfTwo",
+     [](const TempDir& directory) {
+         return Archive(directory, "two.zip", archivetest::Form::kZip,
+                        {{"a.dat", kUnknownDat}, {"b.dat", TextOf(kClrMamePro)}}) +
+                ":b.dat";
+     },
+     "not found", nullptr},
+    // Every .dat and .xml of the folder, whatever else it holds.
+    {"Folder",
+     [](const TempDir& directory) {
+         const std::string folder = directory.File("dats");
+         std::filesystem::create_directory(folder);
+         Write(directory, "dats/b.XML", TextOf(kLogiqx));
+         Write(directory, "dats/a.dat", kUnknownDat);
+         Write(directory, "dats/notes.txt", "not a DAT");
+         return folder;
+     },
+     "data differs", nullptr},
+    {"ZipOfTwo",
+     [](const TempDir& directory) {
+         return Archive(directory, "two.zip", archivetest::Form::kZip,
+                        {{"a.dat", kUnknownDat}, {"b.dat", TextOf(kClrMamePro)}});
+     },
+     nullptr, "@ holds 2 DATs; name the one to take as ARCHIVE:MEMBER:\n  @:a.dat\n  @:b.dat\n"},
+    {"ZipWithoutADat",
+     [](const TempDir& directory) {
+         return Archive(directory, "none.zip", archivetest::Form::kZip,
+                        {{"readme.txt", "not a DAT"}});
+     },
+     nullptr, "cannot read the DAT @: it holds no .dat or .xml file\n"},
+    // Refused by the size the zip records, before any of it is unpacked.
+    {"ZippedPastTheBound",
+     [](const TempDir& directory) {
+         archivetest::Member huge{"huge.dat", {}};
+         huge.zeros = (std::uint64_t{512} << 20) + 1;
+         return Archive(directory, "huge.zip", archivetest::Form::kZip, {huge});
+     },
+     nullptr,
+     "cannot use the DAT @:huge.dat: it holds more than 512 MiB, more than any DAT: the "
+     "wrong file, or a damaged one\n"},
+};
+
+class InfoDistributedDat : public testing::TestWithParam<DistributedDat> {};
+
+TEST_P(InfoDistributedDat, IsReadAsAFileIs) {
+    const DistributedDat& row = GetParam();
+    TempDir directory;
+    const std::string dat = row.make(directory);
+    const ProgramRun run =
+        Cli({"info", "--json", "--dat", dat, Write(directory, kImages[0].file, Bytes(kImages[0])),
+             Write(directory, kAbsent.file, Bytes(kAbsent))});
+    if (row.unknown == nullptr) {
+        EXPECT_EQ(run.status, kExitUsage) << run.err;
+        EXPECT_EQ(run.out, "") << "no image is looked at";
+        const std::string archive = dat.substr(0, dat.find(':'));
+        std::string expected = row.refusal;
+        for (std::size_t at = 0; (at = expected.find('@', at)) != std::string::npos;) {
+            expected.replace(at, 1, archive);
+            at += archive.size();
+        }
+        EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
+        return;
+    }
+    EXPECT_EQ(run.status, kExitNotInDat) << run.err;
+    const std::vector<json> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(objects[0]["dat"], ExpectedDat(kImages[0]));
+    EXPECT_EQ(objects[1]["dat"]["status"], row.unknown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, InfoDistributedDat, testing::ValuesIn(kDistributedDats),
+                         [](const testing::TestParamInfo<DistributedDat>& test) {
+                             return test.param.name;
+                         });
+
 struct BadDat {
     const char* name;
     const char* text;   // nullptr: no such file

@@ -155,7 +155,7 @@ TEST(DatIndex, TakesSeveralDats) {
 }
 
 // 100,000 ROMs whose SHA-1s are alike in their first shared bytes and differ in the rest (in their
-// last bytes, a counter): found each, without crowding the index's buckets, as random ones would.
+// last bytes, a counter): found each, without crowding the index's slots, as random ones would.
 class AlikeDigests : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(AlikeDigests, SpreadOverTheIndex) {
@@ -177,8 +177,9 @@ TEST_P(AlikeDigests, SpreadOverTheIndex) {
     const Sha1 last = *dat.roms.back().sha1;
     DatIndex index;
     index.Add(std::move(dat));
-    // A fair hash of 100,000 keys leaves no bucket with more than a handful.
-    EXPECT_LE(index.LargestSha1Bucket(), 16u);
+    // A fair hash of 100,000 keys in a table at most three quarters full leaves runs of a few
+    // dozen slots at the most; a hash of the shared bytes alone would make one run of them all.
+    EXPECT_LE(index.LargestSha1Bucket(), 64u);
     ImageHashes hashes;
     hashes.data.sha1 = last;
     EXPECT_EQ(index.Match(hashes, "x.sfc").game, "G" + std::to_string(kRoms - 1));

@@ -3,8 +3,10 @@
 // large reads and fed in runs of any size, with and without a copier header.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,6 +74,28 @@ TEST_P(Hashes, OfAFileReadThroughAreThoseOfPython) {
     ImageHashes hashes;
     ASSERT_TRUE(hasher.Finish(hashes, error)) << error;
     ExpectHashes(GetParam(), hashes);
+}
+
+// What a DAT is matched by, and nothing more: the MD5 and SHA-256 are not computed.
+TEST_P(Hashes, ForTheDatsAreTheSha1AndCrc32Alone) {
+    const std::string bytes = Bytes();
+    ImageHasher hasher(HashSelection::kDatKeys);
+    std::string error;
+    ASSERT_TRUE(hasher.Begin(GetParam().header, error)) << error;
+    hasher.Add(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    ImageHashes hashes;
+    ASSERT_TRUE(hasher.Finish(hashes, error)) << error;
+    const auto expect = [](const Digests& digests, const std::array<std::string, 4>& hex) {
+        EXPECT_EQ(HexCrc32(digests.crc32), hex[0]);
+        EXPECT_EQ(Hex(digests.sha1), hex[2]);
+        EXPECT_EQ(digests.md5, Md5{});
+        EXPECT_EQ(digests.sha256, Sha256{});
+    };
+    expect(hashes.data, GetParam().dataHex);
+    ASSERT_EQ(hashes.file.has_value(), GetParam().header > 0);
+    if (hashes.file) {
+        expect(*hashes.file, GetParam().fileHex);
+    }
 }
 
 // Runs that end inside the copier header, on its last byte and past it, as any reader may cut
@@ -169,6 +193,26 @@ TEST(ImageVerifier, FeedsTheHashesFromItsOwnRead) {
     EXPECT_EQ(together.computed, alone.computed);
     EXPECT_EQ(together.stored, alone.stored);
     EXPECT_EQ(together.map, alone.map);
+}
+
+// The kernel copies into a page-aligned buffer at a fraction of the cost of an unaligned one.
+TEST(WholeFileReader, ReadsIntoAPageAlignedBuffer) {
+    struct Where : FileScan {
+        std::vector<std::uintptr_t> starts;
+        void Add(std::uint64_t, const unsigned char* bytes, std::size_t) override {
+            starts.push_back(reinterpret_cast<std::uintptr_t>(bytes));
+        }
+    } where;
+    testsupport::TempDir directory;
+    const std::string bytes(3 * WholeFileReader::kReadSize / 2, 'x');
+    const FileDescriptor file = OpenForReading(WriteFile(directory, bytes));
+    WholeFileReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.ReadThrough(file.Get(), bytes.size(), {&where}, error)) << error;
+    ASSERT_EQ(where.starts.size(), 2u);
+    for (const std::uintptr_t start : where.starts) {
+        EXPECT_EQ(start % static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)), 0u);
+    }
 }
 
 TEST(WholeFileReader, SaysSoWhenTheFileEndsEarly) {
