@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archivereader.h"
+#include "datsources.h"
 #include "filedescriptor.h"
 #include "filekinds.h"
 #include "folderwalk.h"
@@ -38,12 +39,6 @@ std::string GameKey(const std::string& datFile, const std::string& game) {
 }
 
 // A DAT that cannot be read ends the run before any image: said with the DAT and why.
-bool NotLoaded(const char* command, const std::string& file, const std::string& why) {
-    io::WriteStderr(std::string("dravlet-cli ") + command + ": cannot read the DAT " + file + ": " +
-                    why + "\n");
-    return false;
-}
-
 }  // namespace
 
 const char* AuditStateName(AuditState state) {
@@ -66,25 +61,8 @@ bool HasTheGamesName(const std::string& fileName, const DatMatch& match) {
 
 bool CollectionAudit::LoadDats(const std::vector<std::string>& files, const char* command) {
     fCommand = command;
-    for (const std::string& file : files) {
-        // A DAT may come through a pipe (a process substitution); a FIFO without a writer reads
-        // as empty rather than waiting for one.
-        const FileDescriptor dat(open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        struct stat status;
-        if (!dat.IsOpen() || fstat(dat.Get(), &status) != 0) {
-            return NotLoaded(command, file, std::strerror(errno));
-        }
-        if (S_ISDIR(status.st_mode)) {
-            return NotLoaded(command, file, "it is a folder");
-        }
-        fcntl(dat.Get(), F_SETFL, 0);
-        Dat parsed;
-        DatError error;
-        if (!ReadDat(dat.Get(), file, parsed, error)) {
-            io::WriteStderr(std::string("dravlet-cli ") + command + ": cannot use the DAT " +
-                            error.Message() + "\n");
-            return false;
-        }
+    // Each game is kept with its roms for what is missing, then the DAT goes to the index.
+    const DatVisit take = [this](Dat&& parsed) {
         for (const DatRom& rom : parsed.roms) {
             const auto [place, added] =
                 fGameByKey.try_emplace(GameKey(parsed.file, rom.game), fGames.size());
@@ -94,6 +72,13 @@ bool CollectionAudit::LoadDats(const std::vector<std::string>& files, const char
             fGames[place->second].roms.push_back(rom);
         }
         fIndex.Add(std::move(parsed));
+    };
+    for (const std::string& file : files) {
+        std::string error;
+        if (!ReadNamedDats(file, take, error)) {
+            io::WriteStderr(std::string("dravlet-cli ") + command + ": " + error + "\n");
+            return false;
+        }
     }
     fFound.assign(fGames.size(), false);
     return true;

@@ -37,33 +37,33 @@ std::string CannotRead(const std::string& name, const std::string& reason) {
 }
 
 // The DAT open at fd, shown as shown.
-bool AddOpen(int fd, const std::string& shown, DatIndex& index, std::string& error) {
+bool ReadOpen(int fd, const std::string& shown, const DatVisit& take, std::string& error) {
     Dat parsed;
     DatError failure;
     if (!ReadDat(fd, shown, parsed, failure)) {
         error = "cannot use the DAT " + failure.Message();
         return false;
     }
-    index.Add(std::move(parsed));
+    take(std::move(parsed));
     return true;
 }
 
 // A DAT file, or a pipe (a process substitution); a FIFO without a writer reads as empty rather
 // than waiting for one.
-bool AddFile(const std::string& path, DatIndex& index, std::string& error) {
+bool ReadDatFile(const std::string& path, const DatVisit& take, std::string& error) {
     const FileDescriptor dat(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!dat.IsOpen()) {
         error = CannotRead(path, std::strerror(errno));
         return false;
     }
     fcntl(dat.Get(), F_SETFL, 0);
-    return AddOpen(dat.Get(), path, index, error);
+    return ReadOpen(dat.Get(), path, take, error);
 }
 
 // The member of the archive at archivePath: refused by the size its archive records before any of
 // it is unpacked, else unpacked into memory no larger than any DAT.
-bool AddMember(const std::string& archivePath, const std::string& member, DatIndex& index,
-               std::string& error) {
+bool ReadMember(const std::string& archivePath, const std::string& member, const DatVisit& take,
+                std::string& error) {
     const FileDescriptor archive(open(archivePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!archive.IsOpen()) {
         error = CannotRead(archivePath, std::strerror(errno));
@@ -96,11 +96,11 @@ bool AddMember(const std::string& archivePath, const std::string& member, DatInd
                     : "cannot read the DAT: " + failure.message;
         return false;
     }
-    return AddOpen(text.Get(), shown, index, error);
+    return ReadOpen(text.Get(), shown, take, error);
 }
 
 // An archive named alone: its one DAT.
-bool AddArchive(const std::string& path, DatIndex& index, std::string& error) {
+bool ReadArchive(const std::string& path, const DatVisit& take, std::string& error) {
     ImageChoice choice;
     std::vector<ArchiveMember> members;
     if (!ListArchiveNamed(path, choice, members)) {
@@ -121,11 +121,11 @@ bool AddArchive(const std::string& path, DatIndex& index, std::string& error) {
         error = choice.refusal;
         return false;
     }
-    return AddMember(path, choice.images.front().substr(path.size() + 1), index, error);
+    return ReadMember(path, choice.images.front().substr(path.size() + 1), take, error);
 }
 
 // Every .dat and .xml file of the folder at path (not of its subfolders), by name.
-bool AddFolder(const std::string& path, DatIndex& index, std::string& error) {
+bool ReadFolder(const std::string& path, const DatVisit& take, std::string& error) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
     if (folder == nullptr) {
         error = CannotRead(path, std::strerror(errno));
@@ -146,25 +146,25 @@ bool AddFolder(const std::string& path, DatIndex& index, std::string& error) {
     }
     std::sort(files.begin(), files.end());
     return std::all_of(files.begin(), files.end(),
-                       [&](const std::string& file) { return AddFile(file, index, error); });
+                       [&](const std::string& file) { return ReadDatFile(file, take, error); });
 }
 
 }  // namespace
 
-bool AddNamedDats(const std::string& name, DatIndex& index, std::string& error) {
+bool ReadNamedDats(const std::string& name, const DatVisit& take, std::string& error) {
     struct stat status;
     if (stat(name.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
-            return AddFolder(name, index, error);
+            return ReadFolder(name, take, error);
         }
         if (S_ISREG(status.st_mode) && IsArchiveKind(KindOfName(name))) {
-            return AddArchive(name, index, error);
+            return ReadArchive(name, take, error);
         }
-        return AddFile(name, index, error);
+        return ReadDatFile(name, take, error);
     }
     MemberPathParts parts;
     if (SplitMemberPath(name, parts)) {
-        return AddMember(parts.archive, parts.member, index, error);
+        return ReadMember(parts.archive, parts.member, take, error);
     }
-    return AddFile(name, index, error);
+    return ReadDatFile(name, take, error);
 }

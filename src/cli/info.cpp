@@ -53,7 +53,7 @@ void Note(const std::string& text) {
 bool LoadDats(const std::vector<std::string>& names, DatIndex& index) {
     for (const std::string& name : names) {
         std::string error;
-        if (!AddNamedDats(name, index, error)) {
+        if (!ReadNamedDats(name, [&index](Dat&& dat) { index.Add(std::move(dat)); }, error)) {
             Note(error);
             return false;
         }
