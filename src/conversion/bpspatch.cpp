@@ -12,9 +12,6 @@ namespace patchcodec {
 
 namespace {
 
-constexpr std::size_t kMagicLength = 4;  // "BPS1"
-constexpr std::size_t kTrailerLength = 12;
-
 enum Action { kSourceRead, kTargetRead, kSourceCopy, kTargetCopy };
 
 // A relative offset: the low bit the sign, the rest its size. false when it leaves 0..limit.
@@ -38,22 +35,11 @@ bool Move(std::uint64_t encoded, std::uint64_t& place, std::uint64_t limit) {
 
 bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
              const Application* applying) {
-    if (patch.size() < kMagicLength + kTrailerLength) {
-        refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
-                          " bytes, too few for a BPS patch's sizes and CRC32s");
+    if (!ReadCrcTrailer(patch, "BPS", facts, refusal)) {
         return false;
     }
-    const unsigned char* trailer = patch.data() + patch.size() - kTrailerLength;
-    facts.sourceCrc = LittleEndian32(trailer);
-    facts.targetCrc = LittleEndian32(trailer + 4);
-    facts.patchCrc = LittleEndian32(trailer + 8);
-    const std::uint32_t patchCrc = Crc32(patch.first(patch.size() - 4));
-    if (patchCrc != facts.patchCrc) {
-        refusal = Damaged("is damaged: its CRC32 is " + HexCrc(patchCrc) + ", it names " +
-                          HexCrc(facts.patchCrc));
-        return false;
-    }
-    Cursor cursor(patch.subspan(kMagicLength, patch.size() - kMagicLength - kTrailerLength));
+    Cursor cursor(
+        patch.subspan(kCheckedMagicLength, patch.size() - kCheckedMagicLength - kCrcTrailerLength));
     std::uint64_t metadataSize;
     ByteView metadata;
     if (!cursor.Number(facts.sourceSize) || !cursor.Number(facts.targetSize) ||
@@ -86,7 +72,7 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
     std::uint64_t sourcePlace = 0;
     std::uint64_t targetPlace = 0;
     while (cursor.Left() > 0) {
-        const std::size_t start = kMagicLength + cursor.Position();
+        const std::size_t start = kCheckedMagicLength + cursor.Position();
         std::uint64_t command;
         if (!cursor.Number(command)) {
             refusal = Damaged("is damaged: the action at byte " + std::to_string(start) +

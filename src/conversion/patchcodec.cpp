@@ -92,6 +92,25 @@ std::uint32_t SourceCrc(const Application& applying) {
     return applying.sourceCrc ? *applying.sourceCrc : Crc32(applying.source);
 }
 
+bool ReadCrcTrailer(ByteView patch, const char* format, PatchFacts& facts, PatchRefusal& refusal) {
+    if (patch.size() < kCheckedMagicLength + kCrcTrailerLength) {
+        refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
+                          " bytes, too few for a " + format + " patch's sizes and CRC32s");
+        return false;
+    }
+    const unsigned char* trailer = patch.data() + patch.size() - kCrcTrailerLength;
+    facts.sourceCrc = LittleEndian32(trailer);
+    facts.targetCrc = LittleEndian32(trailer + 4);
+    facts.patchCrc = LittleEndian32(trailer + 8);
+    const std::uint32_t patchCrc = Crc32(patch.first(patch.size() - 4));
+    if (patchCrc != facts.patchCrc) {
+        refusal = Damaged("is damaged: its CRC32 is " + HexCrc(patchCrc) + ", it names " +
+                          HexCrc(facts.patchCrc));
+        return false;
+    }
+    return true;
+}
+
 bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,
                          PatchRefusal& refusal) {
     const std::uint32_t sourceCrc = SourceCrc(applying);

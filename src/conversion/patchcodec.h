@@ -56,6 +56,14 @@ struct Application {
 
 // The source's CRC32: the one the application knows, or computed.
 std::uint32_t SourceCrc(const Application& applying);
+// A BPS or UPS patch: its magic ("BPS1", "UPS1"), then its fields, then the three CRC32s.
+constexpr std::size_t kCheckedMagicLength = 4;
+constexpr std::size_t kCrcTrailerLength = 12;
+
+// The three CRC32s at the end of a BPS or UPS patch (source, target, the patch's own) read into
+// facts, and the patch's own checked against the bytes in front of it; false with refusal when
+// the patch is too short for them or its CRC32 does not match. format names it in the message.
+bool ReadCrcTrailer(ByteView patch, const char* format, PatchFacts& facts, PatchRefusal& refusal);
 // Whether the source is the one a BPS or UPS patch names by its size and CRC32; when not,
 // refusal says what it names and what it was given.
 bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,

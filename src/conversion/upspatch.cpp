@@ -9,31 +9,13 @@
 
 namespace patchcodec {
 
-namespace {
-
-constexpr std::size_t kMagicLength = 4;  // "UPS1"
-constexpr std::size_t kTrailerLength = 12;
-
-}  // namespace
-
 bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
              const Application* applying) {
-    if (patch.size() < kMagicLength + kTrailerLength) {
-        refusal = Damaged("is cut short: " + std::to_string(patch.size()) +
-                          " bytes, too few for a UPS patch's sizes and CRC32s");
+    if (!ReadCrcTrailer(patch, "UPS", facts, refusal)) {
         return false;
     }
-    const unsigned char* trailer = patch.data() + patch.size() - kTrailerLength;
-    facts.sourceCrc = LittleEndian32(trailer);
-    facts.targetCrc = LittleEndian32(trailer + 4);
-    facts.patchCrc = LittleEndian32(trailer + 8);
-    const std::uint32_t patchCrc = Crc32(patch.first(patch.size() - 4));
-    if (patchCrc != facts.patchCrc) {
-        refusal = Damaged("is damaged: its CRC32 is " + HexCrc(patchCrc) + ", it names " +
-                          HexCrc(facts.patchCrc));
-        return false;
-    }
-    Cursor cursor(patch.subspan(kMagicLength, patch.size() - kMagicLength - kTrailerLength));
+    Cursor cursor(
+        patch.subspan(kCheckedMagicLength, patch.size() - kCheckedMagicLength - kCrcTrailerLength));
     if (!cursor.Number(facts.sourceSize) || !cursor.Number(facts.targetSize)) {
         refusal = Damaged("is damaged: its sizes do not fit in it");
         return false;
@@ -55,7 +37,7 @@ bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
     }
     std::uint64_t place = 0;
     while (cursor.Left() > 0) {
-        const std::size_t start = kMagicLength + cursor.Position();
+        const std::size_t start = kCheckedMagicLength + cursor.Position();
         std::uint64_t skip;
         if (!cursor.Number(skip) || place > facts.targetSize || skip > facts.targetSize - place) {
             refusal = Damaged("is damaged: the hunk at byte " + std::to_string(start) +
