@@ -49,14 +49,10 @@ bool WalkBps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         return false;
     }
     facts.metadata.assign(metadata.begin(), metadata.end());
-    if (facts.targetSize > kLargestPatchTarget) {
-        refusal = TooLarge(facts.targetSize);
+    if (!SizesAndSourceFit(facts, applying, refusal)) {
         return false;
     }
     const ByteView source = applying ? applying->source : ByteView{};
-    if (applying && !SourceIsTheNamedOne(*applying, facts, refusal)) {
-        return false;
-    }
     // The actions make the target from its start to its end: each appends to what is made, so
     // that no byte of it is written twice.
     Bytes whole;

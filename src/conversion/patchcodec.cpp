@@ -111,20 +111,27 @@ bool ReadCrcTrailer(ByteView patch, const char* format, PatchFacts& facts, Patch
     return true;
 }
 
-bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,
-                         PatchRefusal& refusal) {
-    const std::uint32_t sourceCrc = SourceCrc(applying);
+bool SizesAndSourceFit(const PatchFacts& facts, const Application* applying,
+                       PatchRefusal& refusal) {
+    if (facts.targetSize > kLargestPatchTarget) {
+        refusal = TooLarge(facts.targetSize);
+        return false;
+    }
+    if (applying == nullptr) {
+        return true;
+    }
+    const std::uint32_t sourceCrc = SourceCrc(*applying);
     if (sourceCrc != facts.sourceCrc) {
         refusal = {PatchRefusal::Kind::kWrongSource,
                    "is for an image with CRC32 " + HexCrc(facts.sourceCrc) +
                        "; the data it was given has " + HexCrc(sourceCrc)};
         return false;
     }
-    if (applying.source.size() != facts.sourceSize) {
+    if (applying->source.size() != facts.sourceSize) {
         refusal = {PatchRefusal::Kind::kWrongSource, "is for an image of " +
                                                          std::to_string(facts.sourceSize) +
                                                          " bytes; the data it was given has " +
-                                                         std::to_string(applying.source.size())};
+                                                         std::to_string(applying->source.size())};
         return false;
     }
     return true;

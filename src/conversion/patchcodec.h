@@ -64,10 +64,10 @@ constexpr std::size_t kCrcTrailerLength = 12;
 // facts, and the patch's own checked against the bytes in front of it; false with refusal when
 // the patch is too short for them or its CRC32 does not match. format names it in the message.
 bool ReadCrcTrailer(ByteView patch, const char* format, PatchFacts& facts, PatchRefusal& refusal);
-// Whether the source is the one a BPS or UPS patch names by its size and CRC32; when not,
-// refusal says what it names and what it was given.
-bool SourceIsTheNamedOne(const Application& applying, const PatchFacts& facts,
-                         PatchRefusal& refusal);
+// Whether a BPS or UPS patch's sizes hold: its target within kLargestPatchTarget and, when it is
+// applied, the source the one it names by its size and CRC32; when not, refusal says what it names
+// and what it was given.
+bool SizesAndSourceFit(const PatchFacts& facts, const Application* applying, PatchRefusal& refusal);
 
 // Each format's walk: every field and record read and checked; with applying, the target made too
 // (into applying->target, which is only written when the whole patch holds).

@@ -20,14 +20,10 @@ bool WalkUps(ByteView patch, PatchFacts& facts, PatchRefusal& refusal,
         refusal = Damaged("is damaged: its sizes do not fit in it");
         return false;
     }
-    if (facts.targetSize > kLargestPatchTarget) {
-        refusal = TooLarge(facts.targetSize);
+    if (!SizesAndSourceFit(facts, applying, refusal)) {
         return false;
     }
     const ByteView source = applying ? applying->source : ByteView{};
-    if (applying && !SourceIsTheNamedOne(*applying, facts, refusal)) {
-        return false;
-    }
     Bytes whole;
     unsigned char* made = nullptr;
     if (applying) {

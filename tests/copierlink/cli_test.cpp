@@ -224,6 +224,20 @@ INSTANTIATE_TEST_SUITE_P(Tools, CopierFiles, ::testing::ValuesIn(kToolCases),
                          [](const auto& test) { return test.param.name; });
 
 // Every file in the folder and its bytes.
+// The text, or each argument, with "{dir}" standing for the folder's path.
+std::string InFolder(std::string text, const TempDir& folder) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
+        text.replace(at, 5, folder.Path().string());
+    }
+    return text;
+}
+std::vector<std::string> InFolder(std::vector<std::string> arguments, const TempDir& folder) {
+    for (std::string& argument : arguments) {
+        argument = InFolder(argument, folder);
+    }
+    return arguments;
+}
+
 std::map<std::string, Bytes> Listing(const TempDir& folder) {
     std::map<std::string, Bytes> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
@@ -401,23 +415,14 @@ TEST_P(CopierFileRefusal, SaysWhyAndLeavesEveryFileAsItWas) {
                            Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192)));
     copiertest::WriteBytes(images.File("COPY.SFC"), Concatenated(ExpectedHeader(32, 0x0C), bare));
     std::filesystem::create_directories(images.Path() / "FOLDER" / "GAME.SWC");
-    auto expand = [&images](std::string text) {
-        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
-            text.replace(at, 5, images.Path().string());
-        }
-        return text;
-    };
-    std::vector<std::string> arguments;
-    for (const std::string& argument : GetParam().arguments) {
-        arguments.push_back(expand(argument));
-    }
+    const std::vector<std::string> arguments = InFolder(GetParam().arguments, images);
     const auto before = Listing(images);
     SimCopier copier("");
 
     const CliRun run = RunCli(arguments);
 
     EXPECT_EQ(run.status, GetParam().status) << run.err;
-    EXPECT_NE(run.err.find(expand(GetParam().message)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(InFolder(GetParam().message, images)), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Listing(images) == before) << "a file was changed, made or left behind";
     EXPECT_FALSE(copier.Recorded()) << "the port was opened";
@@ -493,16 +498,7 @@ TEST_P(CopierFileOutputs, GoWhereTheUserExpects) {
                            Concatenated(ExpectedHeader(1, 0x4C), Bytes(8192)));
     copiertest::WriteBytes(images.File("SET.2"),
                            Concatenated(ExpectedHeader(1, 0x0C), Bytes(8192)));
-    auto expand = [&images](std::string text) {
-        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) {
-            text.replace(at, 5, images.Path().string());
-        }
-        return text;
-    };
-    std::vector<std::string> arguments;
-    for (const std::string& argument : GetParam().arguments) {
-        arguments.push_back(expand(argument));
-    }
+    const std::vector<std::string> arguments = InFolder(GetParam().arguments, images);
     auto before = Listing(images);
 
     const CliRun run = RunCli(arguments);
@@ -527,7 +523,7 @@ TEST_P(CopierFileOutputs, GoWhereTheUserExpects) {
     }
     EXPECT_EQ(told, lines) << run.out;
     if (!GetParam().said.empty()) {
-        EXPECT_NE(run.err.find(expand(GetParam().said)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(InFolder(GetParam().said, images)), std::string::npos) << run.err;
     }
 }
 
